@@ -1,0 +1,39 @@
+# Two commands for a newcomer: `make play` and `make test`. Both install what is missing first.
+JOBS ?= $(shell nproc)
+
+.PHONY: deps build play test test-release test-asan fuzz bench clean
+
+deps:
+	bash scripts/deps.sh
+
+build: deps
+	cmake --preset release >/dev/null
+	cmake --build build/release -j$(JOBS)
+
+play: build
+	./build/release/vorlix $(ARGS)
+
+test-release: deps
+	cmake --preset release >/dev/null
+	cmake --build build/release -j$(JOBS)
+	cd build/release && ctest --output-on-failure -j$(JOBS) -LE fuzz
+
+test-asan: deps
+	cmake --preset asan >/dev/null
+	cmake --build build/asan -j$(JOBS)
+	cd build/asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --output-on-failure -j$(JOBS) -LE fuzz
+
+fuzz: deps
+	cmake --preset fuzz >/dev/null
+	cmake --build build/fuzz -j$(JOBS)
+	cd build/fuzz && ctest --output-on-failure -L fuzz
+
+# Everything CI runs: release and sanitizer builds with all their tests, then short fuzz runs.
+test: test-release test-asan fuzz
+
+bench: build
+	./build/release/tests/bench/vorlix_bench
+
+clean:
+	rm -rf build

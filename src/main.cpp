@@ -1,0 +1,57 @@
+// The vorlix executable: parses the command line, sets up the engine and runs the game.
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <string>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/device/Device.h"
+#include "platform/host/HeadlessHost.h"
+#include "platform/math/Random.h"
+#include "platform/storage/Paths.h"
+#include "scenes/GameScenes.h"
+
+namespace {
+struct Options {
+    bool headless = false;
+    long frames = -1;
+    std::string dataDir;
+    uint32_t seed = 0;
+    bool log = false;
+    bool offline = false;
+};
+} // namespace
+
+int main(int argc, char** argv) {
+    Options opt;
+    CLI::App app{"Vorlix: steer the snake through the rings of the tube."};
+    app.add_flag("--headless", opt.headless, "Run without a window, sound or real clock");
+    app.add_option("--frames", opt.frames, "Stop after N frames")->check(CLI::NonNegativeNumber);
+    app.add_option("--data-dir", opt.dataDir, "Folder for the save file and preferences");
+    app.add_option("--seed", opt.seed, "Seed of the shared random source");
+    app.add_flag("--log", opt.log, "Print the engine log to stderr");
+    app.add_flag("--offline", opt.offline, "Act as if there were no internet connection");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        std::fprintf(stderr, "vorlix: %s (see --help)\n", e.what());
+        return 2;
+    }
+
+    platform::Log::SetEnabled(opt.log);
+    if (!opt.dataDir.empty()) platform::Paths::SetPersistentDataPath(opt.dataDir);
+    if (opt.offline) platform::Device::Get().SetOffline(true);
+    if (opt.seed) platform::Random::InitState(opt.seed);
+
+    platform::Engine engine;
+    scenes::RegisterGameScenes(engine.scenes());
+    platform::HeadlessHost host(engine);
+    engine.scenes().LoadSceneNow(scenes::FIRST_SCENE);
+
+    const long frames = opt.frames >= 0 ? opt.frames : 600;
+    for (long f = 0; f < frames; ++f) host.Step();
+    return 0;
+}

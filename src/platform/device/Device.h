@@ -1,0 +1,38 @@
+// Device services: vibration, internet reachability, opening web or store addresses, installed apps.
+// The desktop build logs and records what a phone would do, so tests can read it.
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+enum class NetworkReachability { NotReachable, ReachableViaCarrierDataNetwork, ReachableViaLocalAreaNetwork };
+
+class Device {
+public:
+    virtual ~Device() = default;
+    virtual void Vibrate();
+    virtual NetworkReachability internetReachability() const;
+    virtual void OpenURL(const std::string& url);
+    virtual bool IsAppInstalled(const std::string& packageId) const;
+
+    int vibrateCount() const { return m_vibrateCount; }
+    const std::vector<std::string>& openedUrls() const { return m_openedUrls; }
+    // A window host sets this so addresses open in the desktop browser.
+    void SetCanOpenExternally(bool on) { m_canOpenExternally = on; }
+    // Desktop: the offline setting (VORLIX_OFFLINE=1 or --offline) reports no reachability.
+    void SetOffline(bool on) { m_offline = on; }
+    bool offline() const { return m_offline; }
+
+    static Device& Get();
+    static void Set(std::unique_ptr<Device> device);
+
+protected:
+    int m_vibrateCount = 0;
+    std::vector<std::string> m_openedUrls;
+    bool m_canOpenExternally = false;
+    bool m_offline = false;
+};
+
+} // namespace platform

@@ -1,0 +1,30 @@
+// Runs the engine without a window: fixed frame time (1/60 s by default), scripted input, no real clock,
+// so runs repeat exactly.
+#pragma once
+#include <functional>
+
+#include "platform/core/Engine.h"
+#include "platform/input/ScriptedInput.h"
+
+namespace platform {
+
+class HeadlessHost {
+public:
+    explicit HeadlessHost(Engine& engine, float frameTime = 1.f / 60.f);
+    ~HeadlessHost();
+
+    void Step(int frames = 1);
+    // Steps until pred() holds or maxFrames pass; true when pred held.
+    bool RunUntil(const std::function<bool()>& pred, int maxFrames);
+
+    ScriptedInput& input() { return m_input; }
+    Engine& engine() { return m_engine; }
+    float frameTime() const { return m_frameTime; }
+
+private:
+    Engine& m_engine;
+    ScriptedInput m_input;
+    float m_frameTime;
+};
+
+} // namespace platform

@@ -1,0 +1,27 @@
+#include "platform/input/Input.h"
+
+#include "platform/core/Engine.h"
+
+namespace platform {
+
+namespace {
+InputState& State() { return Engine::Current().input(); }
+} // namespace
+
+bool Input::GetMouseButtonDown(int button) { return button == 0 && State().pointerDown; }
+bool Input::GetMouseButtonUp(int button) { return button == 0 && State().pointerUp; }
+bool Input::GetMouseButton(int button) { return button == 0 && State().pointerHeld; }
+Vector3 Input::mousePosition() { return {State().pointerPosition, 0}; }
+int Input::touchCount() { return State().touchCount; }
+bool Input::GetBackKeyDown() { return State().backDown; }
+bool Input::multiTouchEnabled() { return State().multiTouchEnabled; }
+void Input::SetMultiTouchEnabled(bool on) { State().multiTouchEnabled = on; }
+
+int Screen::width() { return State().screenWidth; }
+int Screen::height() { return State().screenHeight; }
+void Screen::SetSize(int w, int h) {
+    State().screenWidth = w;
+    State().screenHeight = h;
+}
+
+} // namespace platform

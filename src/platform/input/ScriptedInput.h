@@ -1,0 +1,28 @@
+// An input source driven by code: tests and the built-in pilot press, drag and release frame by frame,
+// as a finger would.
+#pragma once
+#include "platform/input/Input.h"
+
+namespace platform {
+
+class ScriptedInput final : public InputSource {
+public:
+    void Press(Vector2 pos);
+    void MoveTo(Vector2 pos);
+    void MoveBy(Vector2 delta) { MoveTo(m_position + delta); }
+    void Release();
+    void PressBack() { m_back = true; }
+    bool held() const { return m_held; }
+    Vector2 position() const { return m_position; }
+
+    void Sample(InputState& state) override;
+
+private:
+    Vector2 m_position{0};
+    bool m_held = false;
+    bool m_pressEdge = false;   // press requested since last sample
+    bool m_releaseEdge = false; // release requested since last sample
+    bool m_back = false;
+};
+
+} // namespace platform

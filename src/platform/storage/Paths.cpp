@@ -1,0 +1,59 @@
+#include "platform/storage/Paths.h"
+
+#include <SDL.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/storage/Files.h"
+
+namespace fs = std::filesystem;
+
+namespace platform {
+
+namespace {
+std::string g_dataDir;
+std::string g_assetsDir;
+
+std::string DefaultDataDir() {
+    if (const char* env = std::getenv("VORLIX_DATA_DIR"); env && *env) return env;
+    // SDL's pref path needs no video or window, so it is safe headless too.
+    if (char* p = SDL_GetPrefPath("Zuv", "Vorlix")) {
+        std::string s = p;
+        SDL_free(p);
+        return s;
+    }
+    return "./vorlix-data";
+}
+
+std::string DefaultAssetsDir() {
+    if (const char* env = std::getenv("VORLIX_ASSETS_DIR"); env && *env) return env;
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        for (fs::path dir = exe.parent_path(); !dir.empty() && dir != dir.root_path(); dir = dir.parent_path())
+            if (fs::is_regular_file(dir / "assets" / "obstacles.json", ec) ||
+                fs::is_directory(dir / "assets" / "Text", ec))
+                return (dir / "assets").string();
+    }
+    return VORLIX_SOURCE_ASSETS_DIR;
+}
+} // namespace
+
+const std::string& Paths::PersistentDataPath() {
+    if (g_dataDir.empty()) g_dataDir = DefaultDataDir();
+    Files::CreateDirectories(g_dataDir);
+    return g_dataDir;
+}
+
+void Paths::SetPersistentDataPath(std::string dir) { g_dataDir = std::move(dir); }
+
+const std::string& Paths::AssetsPath() {
+    if (g_assetsDir.empty()) g_assetsDir = DefaultAssetsDir();
+    return g_assetsDir;
+}
+
+void Paths::SetAssetsPath(std::string dir) { g_assetsDir = std::move(dir); }
+
+} // namespace platform

@@ -1,0 +1,36 @@
+#include "support/SceneFixture.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/storage/Paths.h"
+#include "platform/storage/Prefs.h"
+
+namespace testsupport {
+
+TempDir::TempDir() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "vorlix-test-XXXXXX").string();
+    m_path = ::mkdtemp(tmpl.data()) ? tmpl : std::string("/tmp");
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    if (m_path != "/tmp") std::filesystem::remove_all(m_path, ec);
+}
+
+void SceneFixture::SetUp() {
+    platform::Prefs::Close();
+    platform::Paths::SetPersistentDataPath(dataDir.path());
+    engine = std::make_unique<platform::Engine>();
+    host = std::make_unique<platform::HeadlessHost>(*engine);
+}
+
+void SceneFixture::TearDown() {
+    host.reset();
+    engine.reset();
+    platform::Prefs::Close();
+}
+
+} // namespace testsupport

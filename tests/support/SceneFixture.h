@@ -1,0 +1,36 @@
+// A headless engine with its own data folder, stepped frame by frame.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/core/Engine.h"
+#include "platform/host/HeadlessHost.h"
+
+namespace testsupport {
+
+// A fresh folder under the system temp dir, removed when the test ends.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    const std::string& path() const { return m_path; }
+    std::string File(const std::string& name) const { return m_path + "/" + name; }
+
+private:
+    std::string m_path;
+};
+
+class SceneFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    void Step(int frames = 1) { host->Step(frames); }
+
+    TempDir dataDir;
+    std::unique_ptr<platform::Engine> engine;
+    std::unique_ptr<platform::HeadlessHost> host;
+};
+
+} // namespace testsupport
