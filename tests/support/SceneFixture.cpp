@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "foundation/Singleton.h"
 #include "platform/storage/Paths.h"
 #include "platform/storage/Prefs.h"
 
@@ -30,6 +31,7 @@ void SceneFixture::SetUp() {
 void SceneFixture::TearDown() {
     host.reset();
     engine.reset();
+    Zuv::ResetAllSingletons();
     platform::Prefs::Close();
 }
 

@@ -1,0 +1,79 @@
+// Base of the components that exist once per process (player storage, ads, cross promotion, fader).
+// Found in the loaded scenes or created on first use; never created again once one was destroyed.
+#pragma once
+#include <mutex>
+#include <string>
+#include <typeinfo>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+
+namespace Zuv {
+
+std::string TypeName(const std::type_info& type); // demangled, e.g. "Zuv::ZuvAdsHandler"
+// Forgets every singleton's statics when an engine goes away (tests make one engine per case).
+void RegisterSingletonReset(void (*reset)());
+void ResetAllSingletons();
+
+template <class T>
+class Singleton : public platform::Component {
+public:
+    static inline T* _instance = nullptr;
+    static inline bool bInstalled = false;
+    static inline bool bInitializedData = false;
+    static inline bool applicationIsQuitting = false;
+
+    static T* Instance() {
+        using platform::Log;
+        using platform::Str;
+        if (applicationIsQuitting) {
+            Log::Warning(Str("[Singleton] Instance '", TypeName(typeid(T)),
+                             "' already destroyed on application quit. Won't create again - returning null."));
+            return nullptr;
+        }
+        std::lock_guard<std::mutex> guard(_lock);
+        EnsureResetRegistered();
+        if (!_instance) {
+            auto found = platform::FindObjectsOfType<T>();
+            _instance = found.empty() ? nullptr : found.front();
+            if (found.size() > 1) {
+                Log::Error("[Singleton] Something went really wrong  - there should never be more than 1 "
+                           "singleton! Reopening the scene might fix it.");
+                return _instance;
+            }
+            if (!_instance) {
+                auto* go = platform::GameObject::Create(TypeName(typeid(T)) + "(Singleton)");
+                _instance = go->AddComponent<T>();
+                platform::DontDestroyOnLoad(go);
+                Log::Info(Str("[Singleton] An instance of ", TypeName(typeid(T)), " is needed in the scene, so '",
+                              go->name(), "' was created with DontDestroyOnLoad."));
+            } else {
+                Log::Info(Str("[Singleton] Using instance already created: ", _instance->gameObject().name()));
+            }
+        }
+        bInstalled = true;
+        return _instance;
+    }
+
+    static void Initialize() { (void)Instance(); }
+
+    void OnDestroy() override {
+        applicationIsQuitting = true;
+        if (_instance == this) _instance = nullptr;
+    }
+
+private:
+    static inline std::mutex _lock;
+    static void EnsureResetRegistered() {
+        static bool registered = false;
+        if (!registered) {
+            registered = true;
+            RegisterSingletonReset([] {
+                _instance = nullptr;
+                bInstalled = bInitializedData = applicationIsQuitting = false;
+            });
+        }
+    }
+};
+
+} // namespace Zuv
