@@ -1,0 +1,31 @@
+// Draws a mesh with a material at its object's transform. `sharedMaterial` is the shared asset;
+// `material()` makes this renderer's own copy on first use, so recolouring one ring leaves the others alone.
+#pragma once
+#include "platform/core/Component.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+
+namespace platform {
+
+class MeshRenderer : public Component {
+public:
+    MeshRenderer() = default;
+    MeshRenderer(MeshPtr mesh, MaterialPtr material) : mesh(std::move(mesh)), m_shared(std::move(material)) {}
+
+    MeshPtr mesh;
+    const MaterialPtr& sharedMaterial() const { return m_shared; }
+    void SetSharedMaterial(MaterialPtr m) {
+        m_shared = std::move(m);
+        m_ownsCopy = false;
+    }
+    // This renderer's own copy (made from the shared one on first use).
+    Material& material();
+    bool hasOwnMaterial() const { return m_ownsCopy; }
+    int layerMask = 1; // camera culling group
+
+private:
+    MaterialPtr m_shared;
+    bool m_ownsCopy = false;
+};
+
+} // namespace platform

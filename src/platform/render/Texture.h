@@ -1,0 +1,58 @@
+// RGBA8 pixels kept on the CPU; the renderer uploads a texture when its version changes. Render textures
+// are the same with a flag, so the game can draw into them (the tube's indent map).
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/math/Math.h"
+
+namespace platform {
+
+enum class FilterMode { Point, Bilinear };
+enum class WrapMode { Repeat, Clamp };
+
+class Texture {
+public:
+    Texture(int width, int height, Color fill = Color::White());
+    virtual ~Texture() = default;
+
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+    Color GetPixel(int x, int y) const;
+    void SetPixel(int x, int y, Color c);
+    void Fill(Color c);
+    uint8_t* data() { return m_pixels.data(); }
+    const uint8_t* data() const { return m_pixels.data(); }
+    std::vector<uint8_t>& pixels() { return m_pixels; }
+
+    // Marks pixels changed; pass a rectangle to limit the upload.
+    void MarkDirty();
+    void MarkDirty(int x, int y, int w, int h);
+    uint32_t version() const { return m_version; }
+    // The rectangle changed since the last ClearDirty (x, y, w, h); w == 0 when clean.
+    const int* dirtyRect() const { return m_dirty; }
+    void ClearDirty() { m_dirty[2] = m_dirty[3] = 0; }
+
+    FilterMode filterMode = FilterMode::Bilinear;
+    WrapMode wrapMode = WrapMode::Repeat;
+    bool isRenderTexture = false;
+    std::string name;
+
+    // PNG, JPEG, ... through stb_image. Empty on undecodable bytes.
+    static std::shared_ptr<Texture> FromImage(const std::vector<uint8_t>& bytes);
+    // PNG bytes of the pixels (row 0 at the bottom, as the texture stores them).
+    std::vector<uint8_t> EncodeToPNG() const;
+
+private:
+    int m_width, m_height;
+    std::vector<uint8_t> m_pixels;
+    uint32_t m_version = 1;
+    int m_dirty[4] = {0, 0, 0, 0};
+};
+
+using TexturePtr = std::shared_ptr<Texture>;
+
+} // namespace platform
