@@ -128,8 +128,11 @@ void Engine::Tick(float realDelta) {
     const int frame = Time::frameCount;
     auto& r = *m_routines;
     r.Resume(r.nextFrame, [frame](const Wait& w) { return w.frame < frame; });
-    r.Resume(r.seconds, [frame](const Wait& w) { return w.frame < frame && Time::time >= w.wakeAt; });
-    r.Resume(r.realtime, [frame](const Wait& w) { return w.frame < frame && Time::unscaledTime >= w.wakeAt; });
+    // A little slack so a deadline reached by summing frame times is not missed by float rounding.
+    constexpr float slack = 1e-5f;
+    r.Resume(r.seconds, [frame](const Wait& w) { return w.frame < frame && Time::time + slack >= w.wakeAt; });
+    r.Resume(r.realtime,
+             [frame](const Wait& w) { return w.frame < frame && Time::unscaledTime + slack >= w.wakeAt; });
     r.Resume(r.until, [frame](const Wait& w) { return w.frame < frame && w.pred(); });
 
     // 6. LateUpdate
