@@ -10,6 +10,7 @@
 #include "platform/host/HeadlessHost.h"
 #include "platform/math/Random.h"
 #include "platform/storage/Paths.h"
+#include "content/LevelDump.h"
 #include "progress/SaveData.h"
 #include "progress/ZuvSaver.h"
 #include "scenes/GameScenes.h"
@@ -23,6 +24,8 @@ struct Options {
     bool log = false;
     bool offline = false;
     bool printSave = false;
+    int dumpLevel = -1;
+    bool dumpCatalogue = false;
 };
 } // namespace
 
@@ -36,6 +39,9 @@ int main(int argc, char** argv) {
     app.add_flag("--log", opt.log, "Print the engine log to stderr");
     app.add_flag("--offline", opt.offline, "Act as if there were no internet connection");
     app.add_flag("--print-save", opt.printSave, "Print the saved player record as one JSON line and exit");
+    app.add_option("--dump-level", opt.dumpLevel, "Print a freshly generated level N as one JSON line and exit")
+        ->check(CLI::NonNegativeNumber);
+    app.add_flag("--dump-catalogue", opt.dumpCatalogue, "Print one JSON line per ring template and exit");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -61,6 +67,8 @@ int main(int argc, char** argv) {
     if (opt.seed) platform::Random::InitState(opt.seed);
 
     platform::Engine engine;
+    if (opt.dumpLevel >= 0) return content::LevelDump::DumpLevel(opt.dumpLevel, stdout);
+    if (opt.dumpCatalogue) return content::LevelDump::DumpCatalogue(stdout);
     scenes::RegisterGameScenes(engine.scenes());
     platform::HeadlessHost host(engine);
     engine.scenes().LoadSceneNow(scenes::FIRST_SCENE);
