@@ -96,6 +96,7 @@ void RadiusRaycaster::Raycast(Canvas* canvas, Camera*, Vector2 point, std::vecto
 
 namespace {
 // Distance vector of the point outside the rectangle along each axis, in the widget's local units.
+// A point exactly on the centre line counts as between the edges (0), not as a million units away.
 Vector2 OutsideDistance(const Rect& r, Vector2 scale, Vector2 point) {
     Vector2 k = glm::max(glm::abs(scale), Vector2(1e-6f));
     float x = (point.x - r.xMin()) / k.x, y = (point.y - r.yMin()) / k.y;
@@ -103,13 +104,13 @@ Vector2 OutsideDistance(const Rect& r, Vector2 scale, Vector2 point) {
     float xMin = 0, xMax = w, yMin = 0, yMax = h;
     Vector2 d(1000000.f);
     if (yMin - y >= 0) d.y = yMin - y;
-    else if (yMin - y > -h / 2) d.y = 0;
+    else if (yMin - y > -h / 2 - 1e-4f) d.y = 0;
     if (y - yMax >= 0 && y - yMax < d.y) d.y = y - yMax;
-    else if (y - yMax > -h / 2) d.y = 0;
+    else if (y - yMax > -h / 2 - 1e-4f) d.y = 0;
     if (xMin - x >= 0) d.x = xMin - x;
-    else if (xMin - x > -w / 2) d.x = 0;
+    else if (xMin - x > -w / 2 - 1e-4f) d.x = 0;
     if (x - xMax >= 0 && x - xMax < d.x) d.x = x - xMax;
-    else if (x - xMax > -w / 2) d.x = 0;
+    else if (x - xMax > -w / 2 - 1e-4f) d.x = 0;
     return d;
 }
 } // namespace
