@@ -13,7 +13,9 @@ using namespace platform;
 
 void UIHandler::Awake() {
     if (_instanceT && _instanceT != this) {
-        Destroy(&gameObject()); // a second menu system: the first one stays
+        // A second menu system: the first one stays. Destroy is deferred, so Start must not claim I.
+        m_duplicate = true;
+        Destroy(&gameObject());
         return;
     }
     _instanceT = this;
@@ -28,7 +30,9 @@ void UIHandler::Awake() {
     m_activedMenus.reserve(m_menus.size());
 }
 
-void UIHandler::Start() { _instanceT = this; }
+void UIHandler::Start() {
+    if (!m_duplicate) _instanceT = this;
+}
 
 void UIHandler::OnDestroy() {
     if (_instanceT == this) _instanceT = nullptr;

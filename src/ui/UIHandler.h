@@ -79,6 +79,7 @@ private:
     int m_nSortingOrder = 0;
     std::vector<UIPage*> m_activedMenus;
     int m_clicks = 0;
+    bool m_duplicate = false;
 };
 
 } // namespace Zuv
