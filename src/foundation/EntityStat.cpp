@@ -18,12 +18,15 @@ void EntityStat::Init(float fMin, float fMax, float fCurr) {
 }
 
 EntityStat operator+(const EntityStat& a, const EntityStat& b) {
-    return EntityStat(a.m_fMinValue + b.m_fMinValue, a.m_fMaxValue + b.m_fMaxValue, a.m_fCurrValue + b.m_fCurrValue);
+    return EntityStat(a.m_fMinValue + b.m_fMinValue, a.m_fMaxValue + b.m_fMaxValue,
+                      a.m_fCurrValue + b.m_fCurrValue);
 }
 
 void EntityStat::Clamp() {
-    if (m_fCurrValue < m_fMinValue) m_fCurrValue = m_fMinValue;
-    else if (m_fCurrValue > m_fMaxValue) m_fCurrValue = m_fMaxValue;
+    if (m_fCurrValue < m_fMinValue)
+        m_fCurrValue = m_fMinValue;
+    else if (m_fCurrValue > m_fMaxValue)
+        m_fCurrValue = m_fMaxValue;
 }
 
 void EntityStat::FloorValue() {
@@ -42,9 +45,13 @@ void EntityStat::Minus(float fValue) {
     Clamp();
 }
 
-bool EntityStat::IsReachMax() const { return m_fCurrValue >= m_fMaxValue - SMALLEST; }
+bool EntityStat::IsReachMax() const {
+    return m_fCurrValue >= m_fMaxValue - SMALLEST;
+}
 
-bool EntityStat::IsReachMin() const { return m_fCurrValue <= m_fMinValue + SMALLEST && m_fCurrValue <= 0; }
+bool EntityStat::IsReachMin() const {
+    return m_fCurrValue <= m_fMinValue + SMALLEST && m_fCurrValue <= 0;
+}
 
 float EntityStat::RandomValue() const {
     return m_fMinValue + (m_fMaxValue - m_fMinValue) * platform::Random::value();

@@ -17,6 +17,8 @@ int64_t StatClock::NowTicks() {
     return std::chrono::duration_cast<Ticks>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-void StatClock::SetSource(std::function<int64_t()> source) { Source() = std::move(source); }
+void StatClock::SetSource(std::function<int64_t()> source) {
+    Source() = std::move(source);
+}
 
 } // namespace Zuv

@@ -14,8 +14,7 @@
 
 namespace Zuv {
 
-template <class T>
-class StatFunc {
+template <class T> class StatFunc {
 public:
     enum STAT_TYPE : int32_t { STAT_NORMAL = 0, STAT_TIME = 1, STAT_TEST = 2, STAT_COMBO = 3 };
     enum STAT_FUNC : int32_t { FUNC_LINEAR = 0, FUNC_SMOOTH = 1, FUNC_INV_COS = 2, FUNC_SIN = 3 };
@@ -45,7 +44,9 @@ public:
     StatResult<T>& GetResult(int nIndex) { return m_results.at(static_cast<size_t>(nIndex)); }
 
     // The weight result `nIndex` would have in a draw made now (before that draw counts it).
-    float CurrentWeight(int nIndex) const { return WeightOf(static_cast<size_t>(nIndex), StatClock::NowTicks()); }
+    float CurrentWeight(int nIndex) const {
+        return WeightOf(static_cast<size_t>(nIndex), StatClock::NowTicks());
+    }
 
     // Draws one result; none when there are no results. When nothing could be chosen (every weight
     // 0), the last result is taken.
@@ -85,13 +86,16 @@ public:
     static std::optional<float> Shape(STAT_FUNC func, float f) {
         constexpr float HALF_PI = 3.14159265358979f * 0.5f;
         switch (func) {
-        case FUNC_LINEAR: return f;
+        case FUNC_LINEAR:
+            return f;
         case FUNC_SMOOTH: {
             const float t = f < 0 ? 0 : (f > 1 ? 1 : f);
             return t * t * (3 - 2 * t);
         }
-        case FUNC_INV_COS: return 1 - std::cos(f * HALF_PI);
-        case FUNC_SIN: return std::sin(f * HALF_PI);
+        case FUNC_INV_COS:
+            return 1 - std::cos(f * HALF_PI);
+        case FUNC_SIN:
+            return std::sin(f * HALF_PI);
         }
         return std::nullopt;
     }
@@ -104,11 +108,13 @@ private:
         float w = res.m_fWeight;
         auto lerp = [&](float f) { return (1 - f) * res.m_fWeight + f * res.m_fWeightEnd; };
         if ((m_nType == STAT_TIME || m_nType == STAT_COMBO) && m_ts[i] <= now) {
-            const float e = static_cast<float>(static_cast<double>(now - m_ts[i]) * 0.000001); // 10 per second
+            const float e =
+                static_cast<float>(static_cast<double>(now - m_ts[i]) * 0.000001); // 10 per second
             if (e >= res.m_fMaxTime) {
                 w = res.m_fWeightEnd;
             } else if (e >= res.m_fMinTime) {
-                if (auto f = Shape(m_nTimeInterpolation, (e - res.m_fMinTime) / (res.m_fMaxTime - res.m_fMinTime)))
+                if (auto f =
+                        Shape(m_nTimeInterpolation, (e - res.m_fMinTime) / (res.m_fMaxTime - res.m_fMinTime)))
                     w = lerp(*f);
             }
         }

@@ -4,15 +4,14 @@
 
 namespace Zuv {
 
-template <class T>
-class StatResult {
+template <class T> class StatResult {
 public:
-    T m_value{};               // what the draw hands back
-    float m_fWeight = 1;       // weight right after being chosen
-    float m_fWeightEnd = 1;    // weight reached after m_fMaxTime or m_nMaxTest
-    float m_fMinTime = 0;      // time window of the change, tenths of a second
+    T m_value{};            // what the draw hands back
+    float m_fWeight = 1;    // weight right after being chosen
+    float m_fWeightEnd = 1; // weight reached after m_fMaxTime or m_nMaxTest
+    float m_fMinTime = 0;   // time window of the change, tenths of a second
     float m_fMaxTime = 0;
-    int32_t m_nMinTest = 0;    // draw-count window of the change
+    int32_t m_nMinTest = 0; // draw-count window of the change
     int32_t m_nMaxTest = 0;
     bool m_bInvalidResult = false; // never chosen
 

@@ -18,7 +18,9 @@ std::string_view TakeLine(std::string_view& builder) {
 
 } // namespace
 
-TagDir::~TagDir() { FreeDirs(); }
+TagDir::~TagDir() {
+    FreeDirs();
+}
 
 void TagDir::FreeDirs() {
     std::vector<std::unique_ptr<TagDir>> pending = std::move(m_dirs);
@@ -26,7 +28,8 @@ void TagDir::FreeDirs() {
     while (!pending.empty()) {
         std::unique_ptr<TagDir> d = std::move(pending.back());
         pending.pop_back();
-        for (auto& child : d->m_dirs) pending.push_back(std::move(child));
+        for (auto& child : d->m_dirs)
+            pending.push_back(std::move(child));
         d->m_dirs.clear();
     }
 }
@@ -51,9 +54,13 @@ TagLine& TagDir::Adopt(std::unique_ptr<TagLine> line) {
     return *m_lines.back();
 }
 
-TagLine& TagDir::AddLine(std::string lineStr) { return Adopt(std::make_unique<TagLine>(std::move(lineStr))); }
+TagLine& TagDir::AddLine(std::string lineStr) {
+    return Adopt(std::make_unique<TagLine>(std::move(lineStr)));
+}
 
-TagDir& TagDir::AddDir(std::string dirStr) { return Adopt(std::make_unique<TagDir>(std::move(dirStr))); }
+TagDir& TagDir::AddDir(std::string dirStr) {
+    return Adopt(std::make_unique<TagDir>(std::move(dirStr)));
+}
 
 TagDir& TagDir::AddDir(std::string dirStr, std::string dirAtt) {
     return Adopt(std::make_unique<TagDir>(std::move(dirStr), std::move(dirAtt)));
@@ -119,7 +126,8 @@ bool TagDir::ParseRecursive(std::string_view& builder) {
             continue;
         }
         auto tagLine = std::make_unique<TagLine>(std::move(tokens.front()));
-        tagLine->m_tags.assign(std::make_move_iterator(tokens.begin() + 1), std::make_move_iterator(tokens.end()));
+        tagLine->m_tags.assign(std::make_move_iterator(tokens.begin() + 1),
+                               std::make_move_iterator(tokens.end()));
         current().Adopt(std::move(tagLine));
     }
     // The text ended inside the block: every open block closes without error.
@@ -154,7 +162,8 @@ TagDir* TagDir::GetDir(std::string_view path, std::optional<std::string_view> at
     TagDir* dir = this;
     while (!path.empty()) {
         size_t sep = 0;
-        while (sep < path.size() && path[sep] != '/' && path[sep] != '\\' && path[sep] != '\0') ++sep;
+        while (sep < path.size() && path[sep] != '/' && path[sep] != '\\' && path[sep] != '\0')
+            ++sep;
         const std::string_view segment = path.substr(0, sep);
         const bool more = sep < path.size() && path[sep] != '\0';
         if (!more) {
@@ -182,7 +191,8 @@ TagDir* TagDir::GetNextDir(const TagDir* last, std::optional<std::string_view> a
     auto it = std::find_if(m_dirs.begin(), m_dirs.end(), [&](auto& d) { return d.get() == last; });
     if (it == m_dirs.end()) return nullptr;
     for (++it; it != m_dirs.end(); ++it)
-        if (Utf16::EqualsIgnoreCase((*it)->m_name, last->m_name) && (*it)->AttributeIs(attr)) return it->get();
+        if (Utf16::EqualsIgnoreCase((*it)->m_name, last->m_name) && (*it)->AttributeIs(attr))
+            return it->get();
     return nullptr;
 }
 

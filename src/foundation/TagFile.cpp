@@ -36,7 +36,9 @@ bool TagFile::LoadResource(const std::optional<std::string>& file) {
     return Parse(DecodeText(*file));
 }
 
-bool TagFile::LoadFromData(std::string_view data) { return Parse(data); }
+bool TagFile::LoadFromData(std::string_view data) {
+    return Parse(data);
+}
 
 std::string TagFile::DecodeText(std::string_view bytes) {
     auto starts = [&](std::string_view prefix) { return bytes.substr(0, prefix.size()) == prefix; };

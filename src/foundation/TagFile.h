@@ -24,7 +24,9 @@ public:
     bool Load(const std::string& fileName);
     // A packaged text resource by name ("Text/Eng/Menu"). Inline so that the parser itself builds
     // without the engine's storage layer.
-    bool LoadResource(const std::string& fileName) { return LoadResource(platform::Resources::LoadText(fileName)); }
+    bool LoadResource(const std::string& fileName) {
+        return LoadResource(platform::Resources::LoadText(fileName));
+    }
     bool LoadResource(const char* fileName) { return LoadResource(std::string(fileName ? fileName : "")); }
     // An already loaded resource; none is a failure.
     bool LoadResource(const std::optional<std::string>& file);

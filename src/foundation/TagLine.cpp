@@ -13,19 +13,24 @@ namespace Zuv {
 namespace {
 
 // The whitespace that number parsing tolerates around a value: tab, LF, VT, FF, CR and space.
-bool IsNumberSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool IsNumberSpace(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
 
 std::string_view TrimNumberSpace(std::string_view s) {
-    while (!s.empty() && IsNumberSpace(s.front())) s.remove_prefix(1);
-    while (!s.empty() && IsNumberSpace(s.back())) s.remove_suffix(1);
+    while (!s.empty() && IsNumberSpace(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && IsNumberSpace(s.back()))
+        s.remove_suffix(1);
     return s;
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // "[a b c]" with each value in its written form.
-template <class T>
-std::string Compound(std::initializer_list<T> values) {
+template <class T> std::string Compound(std::initializer_list<T> values) {
     std::string out = "[";
     for (T v : values) {
         if (out.size() > 1) out += ' ';
@@ -38,7 +43,9 @@ std::string Compound(std::initializer_list<T> values) {
     return out;
 }
 
-bool StartsAndEndsWithQuote(const std::string& s) { return s.size() >= 2 && s.front() == '"' && s.back() == '"'; }
+bool StartsAndEndsWithQuote(const std::string& s) {
+    return s.size() >= 2 && s.front() == '"' && s.back() == '"';
+}
 
 } // namespace
 
@@ -81,15 +88,31 @@ void TagLine::AddTag(std::string_view tag, bool bAddQuotes) {
     }
 }
 
-void TagLine::AddTagInt(int32_t value) { m_tags.push_back(std::to_string(value)); }
-void TagLine::AddTagDword(uint32_t value) { m_tags.push_back(std::to_string(value)); }
-void TagLine::AddTagBool(bool value) { m_tags.push_back(value ? "1" : "0"); }
-void TagLine::AddTagFloat(float value) { m_tags.push_back(FormatFloat(value)); }
+void TagLine::AddTagInt(int32_t value) {
+    m_tags.push_back(std::to_string(value));
+}
+void TagLine::AddTagDword(uint32_t value) {
+    m_tags.push_back(std::to_string(value));
+}
+void TagLine::AddTagBool(bool value) {
+    m_tags.push_back(value ? "1" : "0");
+}
+void TagLine::AddTagFloat(float value) {
+    m_tags.push_back(FormatFloat(value));
+}
 
-void TagLine::AddTagVector2(platform::Vector2 vec) { m_tags.push_back(Compound({vec.x, vec.y})); }
-void TagLine::AddTagVector3(platform::Vector3 vec) { m_tags.push_back(Compound({vec.x, vec.y, vec.z})); }
-void TagLine::AddTagQuaternion(platform::Quaternion q) { m_tags.push_back(Compound({q.x, q.y, q.z, q.w})); }
-void TagLine::AddTagColor(platform::Color c) { m_tags.push_back(Compound({c.r, c.g, c.b, c.a})); }
+void TagLine::AddTagVector2(platform::Vector2 vec) {
+    m_tags.push_back(Compound({vec.x, vec.y}));
+}
+void TagLine::AddTagVector3(platform::Vector3 vec) {
+    m_tags.push_back(Compound({vec.x, vec.y, vec.z}));
+}
+void TagLine::AddTagQuaternion(platform::Quaternion q) {
+    m_tags.push_back(Compound({q.x, q.y, q.z, q.w}));
+}
+void TagLine::AddTagColor(platform::Color c) {
+    m_tags.push_back(Compound({c.r, c.g, c.b, c.a}));
+}
 
 void TagLine::AddTagInt2(std::span<const int32_t> vec) {
     auto at = [&](size_t i) { return i < vec.size() ? vec[i] : 0; };
@@ -139,7 +162,8 @@ bool TagLine::GetArgDword(int argc, uint32_t& ret) const {
 bool TagLine::GetArgInt64(int argc, int64_t& ret) const {
     ret = 0;
     const std::string* t = Arg(argc);
-    if (!t || !ParseInteger(*t, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max(), ret)) {
+    if (!t ||
+        !ParseInteger(*t, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max(), ret)) {
         ret = 0;
         return false;
     }
@@ -179,7 +203,8 @@ int TagLine::ReadCompound(int argc, float* out, int n) const {
     auto isClose = [](char c) { return c == ')' || c == ']'; };
     if (!isOpen(s.front()) || !isClose(s.back())) return 0;
     auto skipSeparators = [&](size_t i) {
-        while (i < s.size() && (s[i] == ',' || IsWhiteSpace(static_cast<unsigned char>(s[i])))) ++i;
+        while (i < s.size() && (s[i] == ',' || IsWhiteSpace(static_cast<unsigned char>(s[i]))))
+            ++i;
         return i;
     };
     size_t i = 1;
@@ -187,7 +212,8 @@ int TagLine::ReadCompound(int argc, float* out, int n) const {
     for (int k = 0; k < n; ++k) {
         i = skipSeparators(i);
         size_t j = i;
-        while (j < s.size() && IsFloatChar(static_cast<unsigned char>(s[j]))) ++j;
+        while (j < s.size() && IsFloatChar(static_cast<unsigned char>(s[j])))
+            ++j;
         if (j == i) return 0;
         float v = 0;
         if (!ParseFloat(std::string_view(s).substr(i, j - i), v)) v = 0; // e.g. "1.5f"
@@ -195,7 +221,8 @@ int TagLine::ReadCompound(int argc, float* out, int n) const {
         i = j;
     }
     i = skipSeparators(i);
-    for (int k = 0; k < n; ++k) out[k] = values[k];
+    for (int k = 0; k < n; ++k)
+        out[k] = values[k];
     return (i < s.size() && isClose(s[i])) ? 2 : 1;
 }
 
@@ -221,7 +248,8 @@ bool TagLine::GetArgColor(int argc, platform::Color& ret, bool bForceFloat) cons
     const int r = ReadCompound(argc, v, 4);
     if (r == 0) return false;
     if (!bForceFloat && (v[0] > 1 || v[1] > 1 || v[2] > 1 || v[3] > 1))
-        for (float& c : v) c *= 0.003921569f;
+        for (float& c : v)
+            c *= 0.003921569f;
     ret = platform::Color(v[0], v[1], v[2], v[3]);
     return r == 2;
 }
@@ -235,7 +263,8 @@ bool TagLine::GetArgQuaternion(int argc, platform::Quaternion& ret, bool bNormal
         // A zero quaternion has no direction: keep it rather than divide by zero.
         const float len = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2] + v[3] * v[3]);
         if (len > 0 && std::isfinite(len))
-            for (float& c : v) c /= len;
+            for (float& c : v)
+                c /= len;
     }
     ret = platform::Quaternion(v[3], v[0], v[1], v[2]);
     return r == 2;
@@ -277,10 +306,12 @@ bool TagLine::ParseFloat(std::string_view token, float& out) {
     size_t i = 0;
     if (i < s.size() && s[i] == '-') ++i;
     size_t digits = 0;
-    while (i < s.size() && IsDigit(s[i])) ++i, ++digits;
+    while (i < s.size() && IsDigit(s[i]))
+        ++i, ++digits;
     if (i < s.size() && s[i] == '.') {
         ++i;
-        while (i < s.size() && IsDigit(s[i])) ++i, ++digits;
+        while (i < s.size() && IsDigit(s[i]))
+            ++i, ++digits;
     }
     if (digits == 0) return false;
     bool negativeExponent = false;
@@ -288,7 +319,8 @@ bool TagLine::ParseFloat(std::string_view token, float& out) {
         ++i;
         if (i < s.size() && (s[i] == '+' || s[i] == '-')) negativeExponent = s[i++] == '-';
         size_t expDigits = 0;
-        while (i < s.size() && IsDigit(s[i])) ++i, ++expDigits;
+        while (i < s.size() && IsDigit(s[i]))
+            ++i, ++expDigits;
         if (expDigits == 0) return false;
     }
     if (i != s.size()) return false;

@@ -3,10 +3,14 @@
 namespace Zuv {
 
 namespace {
-char16_t Unit(char c) { return static_cast<char16_t>(static_cast<unsigned char>(c)); }
+char16_t Unit(char c) {
+    return static_cast<char16_t>(static_cast<unsigned char>(c));
+}
 } // namespace
 
-bool TagNode::IsWhiteSpace(char16_t chr) { return chr <= 30 || chr == 32; }
+bool TagNode::IsWhiteSpace(char16_t chr) {
+    return chr <= 30 || chr == 32;
+}
 
 bool TagNode::IsFloatChar(char16_t c) {
     return (c >= u'0' && c <= u'9') || c == u'-' || c == u'.' || c == u'E' || c == u'e' || c == u'f';
@@ -26,7 +30,8 @@ bool TagNode::IsValidTagName(std::string_view tag) {
 
 std::string_view TagNode::CleanString(std::string_view str) {
     size_t begin = 0;
-    while (begin < str.size() && IsWhiteSpace(Unit(str[begin]))) ++begin;
+    while (begin < str.size() && IsWhiteSpace(Unit(str[begin])))
+        ++begin;
     size_t end = str.size();
     bool inQuotes = false;
     for (size_t i = begin; i < str.size(); ++i) {
@@ -38,7 +43,8 @@ std::string_view TagNode::CleanString(std::string_view str) {
             break;
         }
     }
-    while (end > begin && IsWhiteSpace(Unit(str[end - 1]))) --end;
+    while (end > begin && IsWhiteSpace(Unit(str[end - 1])))
+        --end;
     return str.substr(begin, end - begin);
 }
 
@@ -55,7 +61,8 @@ std::string_view TagNode::GetLine(std::string_view& builder, std::string* usedAp
            builder[lineEnd] != '\0')
         ++lineEnd;
     size_t used = lineEnd;
-    while (used < builder.size() && (builder[used] == '\n' || builder[used] == '\r')) ++used;
+    while (used < builder.size() && (builder[used] == '\n' || builder[used] == '\r'))
+        ++used;
     if (usedAppend) usedAppend->append(builder.substr(0, used));
     std::string_view line = builder.substr(0, lineEnd);
     builder.remove_prefix(used);
@@ -84,11 +91,13 @@ bool TagNode::TokenizeLine(std::string_view str, std::vector<std::string>& token
             i = stop;
         } else {
             size_t j = i;
-            while (j < n && !IsWhiteSpace(Unit(line[j]))) ++j;
+            while (j < n && !IsWhiteSpace(Unit(line[j])))
+                ++j;
             tokens.emplace_back(line.substr(i, j - i));
             i = j;
         }
-        while (i < n && IsWhiteSpace(Unit(line[i]))) ++i;
+        while (i < n && IsWhiteSpace(Unit(line[i])))
+            ++i;
     }
     return true;
 }

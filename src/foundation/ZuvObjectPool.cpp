@@ -13,12 +13,14 @@ using platform::Ref;
 
 void ZuvObjectPool::Awake() {
     m_list.clear();
-    for (platform::Transform* child : transform().children()) m_list.emplace_back(&child->gameObject());
+    for (platform::Transform* child : transform().children())
+        m_list.emplace_back(&child->gameObject());
 }
 
 GameObject* ZuvObjectPool::MakeCopy() {
     if (!m_template.valid()) {
-        platform::Log::Error(platform::Str("[ZuvObjectPool] ", gameObject().name(), " has no template to copy"));
+        platform::Log::Error(
+            platform::Str("[ZuvObjectPool] ", gameObject().name(), " has no template to copy"));
         return nullptr;
     }
     GameObject* copy = platform::Instantiate(m_template, &transform());
@@ -85,7 +87,8 @@ void ZuvObjectPool::DisableAll() {
 void ZuvObjectPool::CreateMore(int32_t count, bool bAdd) {
     if (count <= 0) return;
     if (bAdd) m_count += count;
-    for (int32_t i = 0; i < count; ++i) MakeCopy();
+    for (int32_t i = 0; i < count; ++i)
+        MakeCopy();
 }
 
 void ZuvObjectPool::ResetPool(int32_t count, bool clear) {
@@ -103,16 +106,19 @@ void ZuvObjectPool::ResetPool(int32_t count, bool clear) {
 void ZuvObjectPool::SetUpPool(const platform::Prefab& tmpl, int32_t count) {
     m_template = tmpl;
     m_count = count;
-    for (int32_t i = 0; i < count; ++i) MakeCopy();
+    for (int32_t i = 0; i < count; ++i)
+        MakeCopy();
 }
 
 void ZuvObjectPool::SetUpPool(bool editor) {
     if (editor) {
         std::vector<platform::Transform*> kids = transform().children();
-        for (platform::Transform* k : kids) DetachAndDestroy(k->gameObject(), true);
+        for (platform::Transform* k : kids)
+            DetachAndDestroy(k->gameObject(), true);
     }
     m_list.clear();
-    for (platform::Transform* child : transform().children()) m_list.emplace_back(&child->gameObject());
+    for (platform::Transform* child : transform().children())
+        m_list.emplace_back(&child->gameObject());
     // A negative capacity would never be reached: treat it as empty.
     const int target = std::max(0, m_count);
     while (transform().childCount() != target) {
@@ -128,8 +134,8 @@ void ZuvObjectPool::SetUpPool(bool editor) {
     }
 }
 
-ZuvObjectPool* ZuvObjectPool::CreatePool(const platform::Prefab& tmpl, int32_t count, platform::Transform* par,
-                                         bool editor) {
+ZuvObjectPool* ZuvObjectPool::CreatePool(const platform::Prefab& tmpl, int32_t count,
+                                         platform::Transform* par, bool editor) {
     GameObject* go = GameObject::Create(tmpl.name() + "Pool");
     auto* pool = go->AddComponent<ZuvObjectPool>();
     if (par) go->transform().SetParent(par, false);

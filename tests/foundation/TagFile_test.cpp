@@ -33,7 +33,8 @@ std::string Dump(const TagDir& d) {
             ++li;
             auto* l = static_cast<const TagLine*>(n);
             s += l->m_name + "(";
-            for (size_t a = 0; a < l->m_tags.size(); ++a) s += (a ? "|" : "") + l->m_tags[a];
+            for (size_t a = 0; a < l->m_tags.size(); ++a)
+                s += (a ? "|" : "") + l->m_tags[a];
             s += ")";
         } else {
             EXPECT_LT(di, d.dirs().size());
@@ -99,8 +100,15 @@ TEST(TagFile, ParsesDocumentsAndFailsOnMalformedOnes) {
          "R{A(1)}"},
         {"a line name may be quoted text", "R\n{\n\"my key\" v\n}\n", true, "R{my key(v)}"},
         {"CR, LF and runs of empty lines", "R\r\n{\r\r\n\nA 1\n\r\n  }  \n", true, "R{A(1)}"},
-        {"slash at the end is text, two start a comment", "R\n{\nA b/\nB http://x\n}\n", true, "R{A(b/) B(http:)}"},
-        {"unit 30 is whitespace, 31 is not", "R\n{\nA\x1e" "1\nB\x1f" "1\n}\n", true, "R{A(1) B\x1f" "1()}"},
+        {"slash at the end is text, two start a comment", "R\n{\nA b/\nB http://x\n}\n", true,
+         "R{A(b/) B(http:)}"},
+        {"unit 30 is whitespace, 31 is not",
+         "R\n{\nA\x1e"
+         "1\nB\x1f"
+         "1\n}\n",
+         true,
+         "R{A(1) B\x1f"
+         "1()}"},
         {"a zero unit ends a line", "R\n{\nA 1\0B 2\n}\n"s, true, "R{A(1) B(2)}"},
         {"a zero unit before the header", "\0R\n{\n}\n"s, false, "TagFile{}"},
         {"zero units only", "\0\0\0"s, false, "TagFile{}"},
@@ -202,8 +210,9 @@ TEST(TagFile, NestedPathsAndNextLookupsSkipOtherNames) {
 
 TEST(TagFile, NamesAndAttributesIgnoreCaseBeyondAscii) {
     TagFile file;
-    ASSERT_FALSE(file.LoadFromData("R\n{\nS \xC3\xA9t\xC3\xA9\n{\n}\nT \xD0\xB7\xD0\xB8\xD0\xBC\xD0\xB0\n{\n}\n}\n"));
-    EXPECT_NE(file.GetDir("s", "\xC3\x89T\xC3\x89"), nullptr);           // été / ÉTÉ
+    ASSERT_FALSE(
+        file.LoadFromData("R\n{\nS \xC3\xA9t\xC3\xA9\n{\n}\nT \xD0\xB7\xD0\xB8\xD0\xBC\xD0\xB0\n{\n}\n}\n"));
+    EXPECT_NE(file.GetDir("s", "\xC3\x89T\xC3\x89"), nullptr);                // été / ÉTÉ
     EXPECT_NE(file.GetDir("T", "\xD0\x97\xD0\x98\xD0\x9C\xD0\x90"), nullptr); // зима / ЗИМА
     EXPECT_EQ(file.GetDir("S", "ete"), nullptr);
 }
@@ -232,7 +241,8 @@ TEST(TagFile, ReloadingReplacesTheTreeAndMissingSourcesFail) {
     const std::string path = dir.File("doc.txt");
     {
         std::ofstream out(path, std::ios::binary);
-        out << "\xEF\xBB\xBF" << "DOC\n{\nA 1\n}\n"; // a UTF-8 byte-order mark is not part of the text
+        out << "\xEF\xBB\xBF"
+            << "DOC\n{\nA 1\n}\n"; // a UTF-8 byte-order mark is not part of the text
     }
     TagFile file;
     EXPECT_FALSE(file.Load(path));
@@ -246,7 +256,8 @@ TEST(TagFile, ReloadingReplacesTheTreeAndMissingSourcesFail) {
         std::ofstream out(path, std::ios::binary);
         const char16_t text[] = u"U16 a\n{\nK \"\u00e9\"\n}\n";
         out << "\xFF\xFE";
-        for (char16_t c : std::u16string_view(text)) out.put(char(c & 0xFF)).put(char(c >> 8));
+        for (char16_t c : std::u16string_view(text))
+            out.put(char(c & 0xFF)).put(char(c >> 8));
     }
     EXPECT_FALSE(file.Load(path));
     EXPECT_EQ(Dump(file.root()), "U16:a{K(\xC3\xA9)}");
@@ -254,11 +265,13 @@ TEST(TagFile, ReloadingReplacesTheTreeAndMissingSourcesFail) {
 
 TEST(TagFile, DeepNestingNeitherRecursesNorOverflows) {
     std::string text = "R\n{\n";
-    for (int i = 0; i < 200000; ++i) text += "D\n{\n";
+    for (int i = 0; i < 200000; ++i)
+        text += "D\n{\n";
     TagFile file;
     EXPECT_FALSE(file.LoadFromData(text));
     const TagDir* d = &file.root();
     int depth = 0;
-    while (!d->dirs().empty()) d = d->dirs().front().get(), ++depth;
+    while (!d->dirs().empty())
+        d = d->dirs().front().get(), ++depth;
     EXPECT_EQ(depth, 200000);
 }

@@ -36,7 +36,7 @@ TEST(TagLine, ScalarReadersAcceptOnlyWholeTokens) {
     };
     for (const IntCase& c : ints) {
         TagLine l("L");
-    l.m_tags = {c.token};
+        l.m_tags = {c.token};
         int32_t i = 99;
         uint32_t u = 99;
         int64_t w = 99;
@@ -53,16 +53,14 @@ TEST(TagLine, ScalarReadersAcceptOnlyWholeTokens) {
         bool ok;
         float want;
     };
-    for (auto [token, ok, want] : {FloatCase{"1.5", true, 1.5f}, FloatCase{"-2e3", true, -2000.f},
-                                   FloatCase{" 1E-2 ", true, 0.01f}, FloatCase{".5", true, 0.5f},
-                                   FloatCase{"5.", true, 5.f}, FloatCase{"+1", true, 1.f},
-                                   FloatCase{"1e-50", true, 0.f}, FloatCase{"1.5f", false, 0.f},
-                                   FloatCase{"1e", false, 0.f}, FloatCase{"1,5", false, 0.f},
-                                   FloatCase{"inf", false, 0.f}, FloatCase{"nan", false, 0.f},
-                                   FloatCase{"0x10", false, 0.f}, FloatCase{"1e50", false, 0.f},
-                                   FloatCase{".", false, 0.f}}) {
+    for (auto [token, ok, want] :
+         {FloatCase{"1.5", true, 1.5f}, FloatCase{"-2e3", true, -2000.f}, FloatCase{" 1E-2 ", true, 0.01f},
+          FloatCase{".5", true, 0.5f}, FloatCase{"5.", true, 5.f}, FloatCase{"+1", true, 1.f},
+          FloatCase{"1e-50", true, 0.f}, FloatCase{"1.5f", false, 0.f}, FloatCase{"1e", false, 0.f},
+          FloatCase{"1,5", false, 0.f}, FloatCase{"inf", false, 0.f}, FloatCase{"nan", false, 0.f},
+          FloatCase{"0x10", false, 0.f}, FloatCase{"1e50", false, 0.f}, FloatCase{".", false, 0.f}}) {
         TagLine l("L");
-    l.m_tags = {token};
+        l.m_tags = {token};
         float f = 99;
         EXPECT_EQ(l.GetArgFloat(0, f), ok) << token;
         EXPECT_FLOAT_EQ(f, want) << token;
@@ -79,7 +77,7 @@ TEST(TagLine, ScalarReadersAcceptOnlyWholeTokens) {
           BoolCase{"0", true, false}, BoolCase{"Nah", true, false}, BoolCase{"y", false, false},
           BoolCase{"n", false, false}, BoolCase{"maybe", false, false}, BoolCase{"", false, false}}) {
         TagLine l("L");
-    l.m_tags = {token};
+        l.m_tags = {token};
         bool b = !want;
         EXPECT_EQ(l.GetArgBool(0, b), ok) << token;
         EXPECT_EQ(b, want) << token;
@@ -126,12 +124,12 @@ TEST(TagLine, CompoundReaders) {
     };
     for (auto [token, ok, want] : {
              Case{"[1, 2 ,3]", true, {1, 2, 3}},
-             Case{"(1 2 3]", true, {1, 2, 3}},     // openers and closers need not match
+             Case{"(1 2 3]", true, {1, 2, 3}}, // openers and closers need not match
              Case{"[ -1.5 2e1 .25 ]", true, {-1.5f, 20, 0.25f}},
-             Case{"[1 2]", false, {0, 0, 0}},       // too few numbers: the default
-             Case{"[1 2 3 4]", false, {1, 2, 3}},   // too many: false, but the first three are kept
-             Case{"[+1 2 3]", false, {0, 0, 0}},    // "+" is not a number character
-             Case{"[1.5f 2 3]", true, {0, 2, 3}},   // a run that is no number reads as 0
+             Case{"[1 2]", false, {0, 0, 0}},     // too few numbers: the default
+             Case{"[1 2 3 4]", false, {1, 2, 3}}, // too many: false, but the first three are kept
+             Case{"[+1 2 3]", false, {0, 0, 0}},  // "+" is not a number character
+             Case{"[1.5f 2 3]", true, {0, 2, 3}}, // a run that is no number reads as 0
              Case{"[1 x 3]", false, {0, 0, 0}},
              Case{"1 2 3", false, {0, 0, 0}},
              Case{"[1 2 3", false, {0, 0, 0}},
@@ -139,7 +137,7 @@ TEST(TagLine, CompoundReaders) {
              Case{"]", false, {0, 0, 0}},
          }) {
         TagLine l("L");
-    l.m_tags = {token};
+        l.m_tags = {token};
         platform::Vector3 v{9, 9, 9};
         EXPECT_EQ(l.GetArgVector3(0, v), ok) << token;
         EXPECT_EQ(v, want) << token;
@@ -269,18 +267,21 @@ TEST(TagNode, LexicalRoutines) {
     EXPECT_FALSE(TagNode::IsWhiteSpace(31));
     EXPECT_TRUE(TagNode::IsWhiteSpace(32));
     EXPECT_FALSE(TagNode::IsWhiteSpace(0xA0));
-    for (char c : std::string("0123456789-.Eef")) EXPECT_TRUE(TagNode::IsFloatChar(c)) << c;
-    for (char c : std::string("+xF ,")) EXPECT_FALSE(TagNode::IsFloatChar(c)) << c;
+    for (char c : std::string("0123456789-.Eef"))
+        EXPECT_TRUE(TagNode::IsFloatChar(c)) << c;
+    for (char c : std::string("+xF ,"))
+        EXPECT_FALSE(TagNode::IsFloatChar(c)) << c;
 
     using namespace std::string_literals;
-    for (auto [name, ok] : {std::pair{"Ab_9-z"s, true}, std::pair{""s, false}, std::pair{"a b"s, false},
-                            std::pair{"a.b"s, false}, std::pair{"ok\0!"s, true}, std::pair{"\xC3\xA9"s, false}})
+    for (auto [name, ok] :
+         {std::pair{"Ab_9-z"s, true}, std::pair{""s, false}, std::pair{"a b"s, false},
+          std::pair{"a.b"s, false}, std::pair{"ok\0!"s, true}, std::pair{"\xC3\xA9"s, false}})
         EXPECT_EQ(TagNode::IsValidTagName(name), ok) << name;
 
-    for (auto [in, want] : {std::pair{"  a b  ", "a b"}, std::pair{"a # b", "a"}, std::pair{"a// b", "a"},
-                            std::pair{"a \"# //\" b # c", "a \"# //\" b"}, std::pair{"a '#' b", "a '"},
-                            std::pair{"a /", "a /"}, std::pair{"a / b", "a / b"}, std::pair{"# all", ""},
-                            std::pair{"\t\r ", ""}})
+    for (auto [in, want] :
+         {std::pair{"  a b  ", "a b"}, std::pair{"a # b", "a"}, std::pair{"a// b", "a"},
+          std::pair{"a \"# //\" b # c", "a \"# //\" b"}, std::pair{"a '#' b", "a '"}, std::pair{"a /", "a /"},
+          std::pair{"a / b", "a / b"}, std::pair{"# all", ""}, std::pair{"\t\r ", ""}})
         EXPECT_EQ(TagNode::CleanString(in), want) << in;
 
     EXPECT_TRUE(TagNode::FindBeginBracket(" \n\t{ x"));

@@ -28,11 +28,12 @@ TEST(Utf16, EqualsIgnoreCaseFoldsCommonScripts) {
         const char* b;
         bool equal;
     };
-    for (auto [a, b, equal] : {Case{"Shop", "sHOP", true}, Case{"shop", "shops", false}, Case{"", "", true},
-                               Case{"\xC3\xA9t\xC3\xA9", "\xC3\x89T\xC3\x89", true},              // été ÉTÉ
-                               Case{"\xD0\xB7\xD0\xB8\xD0\xBC\xD0\xB0", "\xD0\x97\xD0\x98\xD0\x9C\xD0\x90", true},
-                               Case{"\xCE\xB1", "\xCE\x91", true},                                   // α Α
-                               Case{"\xC5\x82", "\xC5\x81", true},                                   // ł Ł
-                               Case{"e", "\xC3\xA9", false}, Case{"\xF0\x9F\x90\x8D", "\xF0\x9F\x90\x8D", true}})
+    for (auto [a, b, equal] :
+         {Case{"Shop", "sHOP", true}, Case{"shop", "shops", false}, Case{"", "", true},
+          Case{"\xC3\xA9t\xC3\xA9", "\xC3\x89T\xC3\x89", true}, // été ÉTÉ
+          Case{"\xD0\xB7\xD0\xB8\xD0\xBC\xD0\xB0", "\xD0\x97\xD0\x98\xD0\x9C\xD0\x90", true},
+          Case{"\xCE\xB1", "\xCE\x91", true}, // α Α
+          Case{"\xC5\x82", "\xC5\x81", true}, // ł Ł
+          Case{"e", "\xC3\xA9", false}, Case{"\xF0\x9F\x90\x8D", "\xF0\x9F\x90\x8D", true}})
         EXPECT_EQ(Utf16::EqualsIgnoreCase(a, b), equal) << a << " / " << b;
 }

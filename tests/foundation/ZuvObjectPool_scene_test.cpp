@@ -35,7 +35,8 @@ protected:
     }
     static std::vector<std::string> Names(ZuvObjectPool& pool) {
         std::vector<std::string> names;
-        for (auto& r : pool.m_list) names.push_back(r ? r->name() : "<gone>");
+        for (auto& r : pool.m_list)
+            names.push_back(r ? r->name() : "<gone>");
         return names;
     }
 };
@@ -87,7 +88,8 @@ TEST_F(PoolTest, AutoReturnPoolHandsOutFreeCopiesAndGrowsByStep) {
     EXPECT_EQ(pool->Get(), a);
 
     pool->m_step = 0; // growth still adds at least one copy
-    for (auto& r : pool->m_list) r->SetActive(true);
+    for (auto& r : pool->m_list)
+        r->SetActive(true);
     EXPECT_NE(pool->Get(), nullptr);
     EXPECT_EQ(pool->m_count, 8);
 
@@ -98,7 +100,8 @@ TEST_F(PoolTest, AutoReturnPoolHandsOutFreeCopiesAndGrowsByStep) {
 TEST_F(PoolTest, VisualPoolReusesTheFirstCopyInsteadOfGrowing) {
     ZuvObjectPool* pool = MakePool(2, true);
     pool->m_visual = true;
-    for (auto& r : pool->m_list) r->SetActive(true);
+    for (auto& r : pool->m_list)
+        r->SetActive(true);
     EXPECT_EQ(pool->Get(), pool->m_list[0].get());
     EXPECT_EQ(pool->m_count, 2);
 }
@@ -144,7 +147,8 @@ TEST_F(PoolTest, ResetPoolRebuildsOrTrims) {
     Step();
     EXPECT_EQ(pool->m_list.size(), 3u);
     EXPECT_EQ(pool->transform().childCount(), 3);
-    for (auto& r : old) EXPECT_FALSE(r);
+    for (auto& r : old)
+        EXPECT_FALSE(r);
 
     old.assign(pool->m_list.begin(), pool->m_list.end());
     pool->ResetPool(2, false); // keeps the copies at the back

@@ -57,8 +57,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Zuv::TagDir* dir = pending.back();
         pending.pop_back();
         Require(dir->nodes().size() == dir->lines().size() + dir->dirs().size());
-        for (const Zuv::TagNode* n : dir->nodes()) Require(n->parent() == dir);
-        for (auto& l : dir->lines()) ExerciseLine(*l);
+        for (const Zuv::TagNode* n : dir->nodes())
+            Require(n->parent() == dir);
+        for (auto& l : dir->lines())
+            ExerciseLine(*l);
         for (auto& d : dir->dirs()) {
             Require(Zuv::TagNode::IsValidTagName(d->m_name));
             pending.push_back(d.get());

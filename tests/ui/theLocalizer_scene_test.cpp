@@ -59,11 +59,11 @@ TEST_F(LocalizerTest, LoadsTheMenuTableOnceAtCreation) {
     EXPECT_EQ(loc->gameObject().name(), "theLocalizer");
     EXPECT_EQ(loc->GetText("MB_YES"), "Yes");
     EXPECT_EQ(loc->GetText("MULTI"), "Line one\nLine two");
-    EXPECT_EQ(loc->GetText("TWICE"), "second");      // a later line replaces the earlier text
-    EXPECT_EQ(loc->GetText("BARE"), "");             // no argument: the empty string
-    EXPECT_EQ(loc->GetText("HIDDEN"), "");           // nested blocks are not in the table
-    EXPECT_EQ(loc->GetText("SHOP"), "");             // nor is the block's own header
-    EXPECT_EQ(loc->GetText("mb_yes"), "");           // keys compare exactly
+    EXPECT_EQ(loc->GetText("TWICE"), "second");          // a later line replaces the earlier text
+    EXPECT_EQ(loc->GetText("BARE"), "");                 // no argument: the empty string
+    EXPECT_EQ(loc->GetText("HIDDEN"), "");               // nested blocks are not in the table
+    EXPECT_EQ(loc->GetText("SHOP"), "");                 // nor is the block's own header
+    EXPECT_EQ(loc->GetText("mb_yes"), "");               // keys compare exactly
     EXPECT_EQ(loc->GetText("BACKSLASH"), "a\\\n \\t b"); // only backslash-n is an escape
 
     // A second call, or a second component, leaves the live instance alone.
@@ -125,6 +125,7 @@ TEST_F(LocalizerTest, PackagedMenuHasEveryMessageBoxCaption) {
     theLocalizer::Initialize();
     const char* keys[] = {"MB_YES",      "MB_NO",    "MB_OK",    "MB_CANCEL", "MB_QUIT",
                           "MB_CONTINUE", "MB_RETRY", "MB_LATER", "MB_RATE",   "MB_WATCH"};
-    for (const char* key : keys) EXPECT_FALSE(theLocalizer::I->GetText(key).empty()) << key;
+    for (const char* key : keys)
+        EXPECT_FALSE(theLocalizer::I->GetText(key).empty()) << key;
     EXPECT_EQ(theLocalizer::I->GetText("MB_OK"), "OK");
 }
