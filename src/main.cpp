@@ -3,7 +3,6 @@
 
 #include <cstdio>
 #include <memory>
-#include <regex>
 #include <stdexcept>
 #include <string>
 
@@ -38,11 +37,13 @@ struct Options {
 };
 
 bool ParseWindowSize(const std::string& s, int& w, int& h) {
-    static const std::regex re(R"(^(\d{2,5})x(\d{2,5})$)");
-    std::smatch m;
-    if (!std::regex_match(s, m, re)) return false;
-    w = std::stoi(m[1]);
-    h = std::stoi(m[2]);
+    const size_t x = s.find('x');
+    auto digits = [](const std::string& t) {
+        return !t.empty() && t.size() <= 5 && t.find_first_not_of("0123456789") == std::string::npos;
+    };
+    if (x == std::string::npos || !digits(s.substr(0, x)) || !digits(s.substr(x + 1))) return false;
+    w = std::stoi(s.substr(0, x));
+    h = std::stoi(s.substr(x + 1));
     return w >= 64 && h >= 64 && w <= 16384 && h <= 16384;
 }
 
