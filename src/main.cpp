@@ -2,18 +2,28 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <memory>
+#include <stdexcept>
 #include <string>
 
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/Time.h"
 #include "platform/device/Device.h"
 #include "platform/host/HeadlessHost.h"
+#include "platform/host/SdlHost.h"
 #include "platform/math/Random.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/gl/GLRenderBackend.h"
+#include "platform/render/null/NullRenderBackend.h"
 #include "platform/storage/Paths.h"
 #include "content/LevelDump.h"
 #include "progress/SaveData.h"
 #include "progress/ZuvSaver.h"
 #include "scenes/GameScenes.h"
+#include "scenes/RenderDemo.h"
 
 namespace {
 struct Options {
@@ -26,7 +36,95 @@ struct Options {
     bool printSave = false;
     int dumpLevel = -1;
     bool dumpCatalogue = false;
+    bool mute = false;
+    std::string window = "540x960";
+    std::string screenshot;
+    long screenshotFrame = 30;
 };
+
+bool ParseWindowSize(const std::string& s, int& w, int& h) {
+    const size_t x = s.find('x');
+    auto digits = [](const std::string& t) {
+        return !t.empty() && t.size() <= 5 && t.find_first_not_of("0123456789") == std::string::npos;
+    };
+    if (x == std::string::npos || !digits(s.substr(0, x)) || !digits(s.substr(x + 1))) return false;
+    w = std::stoi(s.substr(0, x));
+    h = std::stoi(s.substr(x + 1));
+    return w >= 64 && h >= 64 && w <= 16384 && h <= 16384;
+}
+
+int Fail(const std::string& msg) {
+    std::fprintf(stderr, "vorlix: %s\n", msg.c_str());
+    return 2;
+}
+
+// Until the game's scenes place a camera, the window shows the render demo instead of black.
+void ShowDemoIfEmpty() {
+    if (!platform::FindObjectOfType<platform::Camera>(true)) scenes::BuildRenderDemo();
+}
+
+int RunHeadless(const Options& opt) {
+    platform::Engine engine;
+    engine.AddSystem(std::make_unique<platform::Renderer>(std::make_unique<platform::NullRenderBackend>()));
+    engine.AddSystem(platform::AudioSystem::CreateDefault(true));
+    scenes::RegisterGameScenes(engine.scenes());
+    platform::HeadlessHost host(engine);
+    engine.scenes().LoadSceneNow(scenes::FIRST_SCENE);
+    const long frames = opt.frames >= 0 ? opt.frames : 600;
+    for (long f = 0; f < frames; ++f) host.Step();
+    return 0;
+}
+
+int RunWindow(const Options& opt, int width, int height) {
+    platform::Engine engine;
+    platform::SdlHostConfig cfg;
+    cfg.width = width;
+    cfg.height = height;
+    const bool capturing = !opt.screenshot.empty();
+    if (capturing) {
+        // Repeatable frames for captures: fixed steps, no waiting.
+        cfg.fixedDelta = 1.f / 60.f;
+        cfg.pace = false;
+    }
+    std::unique_ptr<platform::SdlHost> host;
+    platform::Renderer* renderer = nullptr;
+    try {
+        host = std::make_unique<platform::SdlHost>(engine, cfg);
+        renderer = engine.AddSystem(std::make_unique<platform::Renderer>(std::make_unique<platform::GLRenderBackend>()));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "vorlix: cannot open the window: %s\n", e.what());
+        return 1;
+    }
+    engine.AddSystem(platform::AudioSystem::CreateDefault(opt.mute));
+    scenes::RegisterGameScenes(engine.scenes());
+    engine.scenes().LoadSceneNow(scenes::FIRST_SCENE);
+    ShowDemoIfEmpty();
+
+    int result = -1;
+    if (capturing) {
+        host->SetBeforePresent([&] {
+            if (platform::Time::frameCount < opt.screenshotFrame) return;
+            if (result >= 0) return;
+            if (renderer->CaptureScreenshot(opt.screenshot)) {
+                result = 0;
+            } else {
+                std::fprintf(stderr, "vorlix: could not write the screenshot to %s\n", opt.screenshot.c_str());
+                result = 1;
+            }
+            host->RequestQuit();
+        });
+    }
+    long frame = 0;
+    while (host->Step()) {
+        if (opt.frames >= 0 && ++frame >= opt.frames) break;
+    }
+    renderer->ShutdownBackend(); // while the GL context still exists
+    if (capturing && result < 0) {
+        std::fprintf(stderr, "vorlix: the window closed before frame %ld\n", opt.screenshotFrame);
+        return 1;
+    }
+    return result < 0 ? 0 : result;
+}
 } // namespace
 
 int main(int argc, char** argv) {
@@ -42,6 +140,12 @@ int main(int argc, char** argv) {
     app.add_option("--dump-level", opt.dumpLevel, "Print a freshly generated level N as one JSON line and exit")
         ->check(CLI::NonNegativeNumber);
     app.add_flag("--dump-catalogue", opt.dumpCatalogue, "Print one JSON line per ring template and exit");
+    app.add_flag("--mute", opt.mute, "Play without sound");
+    app.add_option("--window", opt.window, "Window size in pixels, WxH (default 540x960)");
+    auto* shot = app.add_option("--screenshot", opt.screenshot, "Write frame --screenshot-frame as PNG, then exit");
+    app.add_option("--screenshot-frame", opt.screenshotFrame, "Frame to capture (default 30)")
+        ->check(CLI::PositiveNumber)
+        ->needs(shot);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -50,6 +154,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "vorlix: %s (see --help)\n", e.what());
         return 2;
     }
+    int width = 0, height = 0;
+    if (!ParseWindowSize(opt.window, width, height))
+        return Fail("--window wants WIDTHxHEIGHT in pixels, each 64..16384 (got '" + opt.window + "')");
+    if (opt.headless && !opt.screenshot.empty()) return Fail("--screenshot needs the window; drop --headless");
+    if (!opt.screenshot.empty() && opt.screenshot.back() == '/')
+        return Fail("--screenshot wants a file name, not a folder");
 
     platform::Log::SetEnabled(opt.log);
     if (!opt.dataDir.empty()) platform::Paths::SetPersistentDataPath(opt.dataDir);
@@ -66,14 +176,10 @@ int main(int argc, char** argv) {
     if (opt.offline) platform::Device::Get().SetOffline(true);
     if (opt.seed) platform::Random::InitState(opt.seed);
 
-    platform::Engine engine;
-    if (opt.dumpLevel >= 0) return content::LevelDump::DumpLevel(opt.dumpLevel, stdout);
-    if (opt.dumpCatalogue) return content::LevelDump::DumpCatalogue(stdout);
-    scenes::RegisterGameScenes(engine.scenes());
-    platform::HeadlessHost host(engine);
-    engine.scenes().LoadSceneNow(scenes::FIRST_SCENE);
-
-    const long frames = opt.frames >= 0 ? opt.frames : 600;
-    for (long f = 0; f < frames; ++f) host.Step();
-    return 0;
+    if (opt.dumpLevel >= 0 || opt.dumpCatalogue) {
+        platform::Engine engine; // templates are read from prototypes
+        return opt.dumpLevel >= 0 ? content::LevelDump::DumpLevel(opt.dumpLevel, stdout)
+                                  : content::LevelDump::DumpCatalogue(stdout);
+    }
+    return opt.headless ? RunHeadless(opt) : RunWindow(opt, width, height);
 }
