@@ -404,6 +404,15 @@ TEST_F(PhysicsScene, KinematicBodyPushesDynamicOnes) {
         Step();
     }
     EXPECT_GT(box->transform().position().x, 2.4f);
+    // A jump across the scene is a teleport: nothing in between gets swept along.
+    GameObject* ball = Object("ball", {10, 0, 0});
+    ball->AddComponent<SphereCollider>(0.5f);
+    Rigidbody* rb = Body(ball);
+    pusher->transform().SetPosition({6, 0, 0});
+    Step();
+    pusher->transform().SetPosition({14, 0, 0});
+    Step(3);
+    EXPECT_LT(glm::length(rb->velocity()), 0.5f);
 }
 
 // ---- layers -----------------------------------------------------------------------------------------
@@ -504,6 +513,11 @@ TEST_F(PhysicsScene, RaycastHonoursDistanceLayersAndTriggers) {
     EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 100, 1 << 5));
     ASSERT_TRUE(Physics::Raycast({0, 0, 10}, {0, 0, -1}, hit));
     EXPECT_EQ(hit.rigidbody, rb);
+    // A ray that starts inside a collider (the head casting at the wall) does not hit it.
+    ASSERT_TRUE(Physics::Raycast({0, 0, 8}, {0, 0, -1}, hit));
+    EXPECT_EQ(hit.collider->gameObject().name(), "wall");
+    ASSERT_TRUE(Physics::Raycast({0.5f, 0.5f, 5}, {0, 0, -1}, hit, 100, Physics::AllLayers));
+    EXPECT_EQ(hit.collider->gameObject().name(), "hidden");
     EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 0}, 10.f)); // no direction, no hit
     EXPECT_FALSE(Physics::Raycast2D({0, 0}, {1, 0}));
 }

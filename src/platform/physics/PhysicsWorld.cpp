@@ -20,6 +20,7 @@ namespace {
 constexpr float MAX_SUBSTEP = 1.f / 200.f;
 constexpr int MAX_SUBSTEPS = 8;
 constexpr float ROLLING_FRICTION = 0.02f;
+constexpr float TELEPORT_DISTANCE = 2; // a kinematic body moved further in one fixed step jumps
 constexpr float RAY_CAP = 1e5f; // an "infinite" ray stops here
 
 btTransform PoseOf(const Transform& t) { return btTransform(ToBt(t.rotation()), ToBt(t.position())); }
@@ -586,6 +587,12 @@ void PhysicsWorld::SyncFromTransforms() {
                 b->kinematicTo = PoseOf(t);
                 b->writtenVersion = t.version();
                 t.hasChanged = false;
+                // A jump (a reset to the start) is a teleport, not a sweep that would bat debris away.
+                if ((b->kinematicTo.getOrigin() - b->kinematicFrom.getOrigin()).length2() >
+                    TELEPORT_DISTANCE * TELEPORT_DISTANCE) {
+                    b->kinematicFrom = b->kinematicTo;
+                    b->body->setInterpolationWorldTransform(b->kinematicTo);
+                }
             }
         } else if (t.version() != b->writtenVersion) {
             // Moved by game code: teleport, without a sweep from the old pose.
