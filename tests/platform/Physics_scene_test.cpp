@@ -409,10 +409,11 @@ TEST_F(PhysicsScene, KinematicBodyPushesDynamicOnes) {
     ball->AddComponent<SphereCollider>(0.5f);
     Rigidbody* rb = Body(ball);
     pusher->transform().SetPosition({6, 0, 0});
-    Step();
-    pusher->transform().SetPosition({14, 0, 0});
-    Step(3);
-    EXPECT_LT(glm::length(rb->velocity()), 0.5f);
+    engine->Tick(0.02f);
+    pusher->transform().SetPosition({14, 0, 0}); // a sweep's substeps would pass right through the ball
+    engine->Tick(0.02f);
+    engine->Tick(0.02f);
+    EXPECT_LT(glm::length(rb->velocity()), 0.5f) << ball->transform().position().x << " " << rb->velocity().x;
 }
 
 // ---- layers -----------------------------------------------------------------------------------------
