@@ -352,6 +352,13 @@ TEST_F(PhysicsScene, BodyAddedAtRunTimeTakesOverExistingColliders) {
     EXPECT_EQ(seg->GetComponent<BoxCollider>()->attachedRigidbody(), nullptr);
     Seconds(1);
     EXPECT_EQ(seg->transform().position(), rest);
+    // A body whose own object is scaled gets a bigger collider.
+    GameObject* big = Object("big", {5, 4, 0});
+    big->AddComponent<SphereCollider>(0.5f);
+    Body(big);
+    big->transform().SetLocalScale(Vector3(3));
+    Seconds(2);
+    EXPECT_NEAR(big->transform().position().y, 2.f, 0.05f);
 }
 
 TEST_F(PhysicsScene, StaticAndKinematicCollidersFollowTheirTransforms) {
@@ -374,6 +381,11 @@ TEST_F(PhysicsScene, StaticAndKinematicCollidersFollowTheirTransforms) {
         ASSERT_TRUE(Physics::Raycast({-2, 0, 0}, {0, 0, 1}, hit));
         EXPECT_NEAR(hit.distance, 7.9f, 1e-3f);
         EXPECT_NEAR(hit.normal.z, -1.f, 1e-4f);
+        // Popping in by scale resizes the parts (and moves them with the scaled frame).
+        ring->transform().SetLocalScale(Vector3(2));
+        Step(2);
+        ASSERT_TRUE(Physics::Raycast({-4, 0, 0}, {0, 0, 1}, hit));
+        EXPECT_NEAR(hit.distance, 7.8f, 1e-3f);
         DestroyImmediate(ring);
     }
 }

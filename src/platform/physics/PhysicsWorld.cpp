@@ -85,9 +85,8 @@ struct PhysicsWorld::Impl {
         world.getPairCache()->setOverlapFilterCallback(&filter);
         // Sleeping and static objects keep their bounds; the world refreshes moved static ones itself.
         world.setForceUpdateAllAabbs(false);
-        // Contacts are resolved with split impulses so deep contacts do not bounce debris out.
-        // Penetration is resolved by position only, never by velocity: otherwise a landing body is kicked
-        // back out, separates for a step and its contact flickers off and on.
+        // Penetration is resolved by position only (split impulses), never by velocity: otherwise a landing
+        // body is kicked back out, separates for a step and its contact flickers off and on.
         world.getSolverInfo().m_splitImpulse = 1;
         world.getSolverInfo().m_splitImpulsePenetrationThreshold = 0;
     }
@@ -350,7 +349,7 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
     for (Collider* c : below) {
         Collider::Backend* cb = c->backend();
         if (!cb || cb->body == b) continue;
-        if (NearestBody(*c, nullptr) != b) continue;
+        if (NearestBody(*c) != b) continue;
         Detach(*cb);
         Attach(*cb);
     }
@@ -389,18 +388,17 @@ void PhysicsWorld::BodySettingsChanged(Rigidbody& rb) {
         b->kinematicFrom = b->kinematicTo = pose;
         b->writtenVersion = rb.transform().version();
         ReinsertBody(*b);
-        RefreshMass(*b);
-        // Triggers and meshes of a kinematic body need to stay awake to report against static ones.
+        RefreshMass(*b); // adding to the world resets gravity and activation
     }
 }
 
 // ---- colliders ------------------------------------------------------------------------------------------
 
-Rigidbody::Backend* PhysicsWorld::NearestBody(const Collider& c, const Rigidbody* except) const {
+Rigidbody::Backend* PhysicsWorld::NearestBody(const Collider& c) const {
     for (const Transform* t = &c.transform(); t; t = t->parent()) {
         for (auto& comp : t->gameObject().components()) {
             auto* rb = dynamic_cast<Rigidbody*>(comp.get());
-            if (rb && rb != except && rb->IsAlive() && rb->backend()) return rb->backend();
+            if (rb && rb->IsAlive() && rb->backend()) return rb->backend();
         }
     }
     return nullptr;
@@ -408,7 +406,7 @@ Rigidbody::Backend* PhysicsWorld::NearestBody(const Collider& c, const Rigidbody
 
 void PhysicsWorld::Attach(Collider::Backend& c) {
     Collider& col = *c.owner;
-    Rigidbody::Backend* b = NearestBody(col, nullptr);
+    Rigidbody::Backend* b = NearestBody(col);
     c.body = b;
     c.proxy.body = b;
     c.proxy.collider = &c;
@@ -606,13 +604,14 @@ void PhysicsWorld::SyncFromTransforms() {
         bool compoundMoved = false;
         for (auto* c : b->children) {
             const Transform& ct = c->owner->transform();
-            if (&ct == &t || ct.version() == c->seenVersion) continue;
+            if (ct.version() == c->seenVersion) continue;
             c->seenVersion = ct.version();
             if (AbsScale(ct) != c->builtScale) {
-                ColliderChanged(*c->owner); // rare: a scaled child rebuilds its shape
+                ColliderChanged(*c->owner); // rare (a ring popping in): the shape is rebuilt at its new size
                 compoundMoved = true;
                 break;
             }
+            if (&ct == &t) continue; // on the body's own object: fixed in the body's frame
             // A direct child that kept its local pose only moved with the body: nothing to update.
             bool direct = ct.parent() == &t;
             if (direct && c->localValid && ct.localPosition() == c->localPosition &&

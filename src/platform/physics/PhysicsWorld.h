@@ -86,7 +86,7 @@ private:
 
     void Attach(Collider::Backend& c);
     void Detach(Collider::Backend& c);
-    Rigidbody::Backend* NearestBody(const Collider& c, const Rigidbody* except) const;
+    Rigidbody::Backend* NearestBody(const Collider& c) const;
     void RebuildShape(Collider::Backend& c);
     void RefreshMass(Rigidbody::Backend& b);
     void UpdateBodyShape(Rigidbody::Backend& b);
