@@ -676,10 +676,17 @@ void PhysicsWorld::FixedStep(float dt) {
     if (dt <= 0) return;
     SyncFromTransforms();
     auto& world = m_impl->world;
-    // Equal substeps: the same count every step keeps the motion free of beat jitter.
-    int n = std::clamp(int(std::ceil(dt / MAX_SUBSTEP - 1e-3f)), 1, MAX_SUBSTEPS);
+    // Equal substeps: the same count every step keeps the motion free of beat jitter. They exist for
+    // colliding dynamic bodies (a single 0.02 s step lets small ones sink into the tube wall); with none
+    // awake, kinematic and report-only pairs need one step, as they are tested once per step anyway.
+    bool substep = false;
+    for (auto* b : m_bodies)
+        if (!b->owner->isKinematic() && b->body->isActive() && (!b->children.empty() || !b->separates.empty())) {
+            substep = true;
+            break;
+        }
+    int n = substep ? std::clamp(int(std::ceil(dt / MAX_SUBSTEP - 1e-3f)), 1, MAX_SUBSTEPS) : 1;
     float h = dt / float(n);
-    m_substep = h;
     m_cur.clear();
     for (int i = 0; i < n; ++i) {
         float f = float(i + 1) / float(n);

@@ -108,7 +108,6 @@ private:
     std::vector<Event> m_events;
     size_t m_eventCursor = 0;
     bool m_dispatching = false;
-    float m_substep = 1.f / 200.f;
 };
 
 } // namespace platform
