@@ -102,9 +102,9 @@ struct ContactPoint {
 struct Collision {
     Collider* collider = nullptr;   // the other collider
     Rigidbody* rigidbody = nullptr; // the other body, if any
-    GameObject* gameObject = nullptr;
+    GameObject* gameObject = nullptr; // the other collider's own object (its tag says what was hit)
     Transform* transform = nullptr;
-    Vector3 relativeVelocity{0};
+    Vector3 relativeVelocity{0}; // this side's velocity minus the other's, before the impact
     ContactPoint contact; // first contact point (none on exit)
     int contactCount = 0;
 };
