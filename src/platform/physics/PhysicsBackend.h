@@ -1,0 +1,66 @@
+// Bullet-side state of bodies and colliders. Only the physics sources include this (and Bullet).
+#pragma once
+#include <btBulletDynamicsCommon.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace platform {
+
+// What a Bullet collision object stands for: a body's compound (collider null) or one collider's own object.
+struct PhysicsProxy {
+    Rigidbody::Backend* body = nullptr;
+    Collider::Backend* collider = nullptr;
+};
+
+inline btVector3 ToBt(Vector3 v) { return btVector3(v.x, v.y, v.z); }
+inline Vector3 FromBt(const btVector3& v) { return Vector3(v.x(), v.y(), v.z()); }
+inline btQuaternion ToBt(Quaternion q) { return btQuaternion(q.x, q.y, q.z, q.w); }
+inline Quaternion FromBt(const btQuaternion& q) { return Quaternion(q.w(), q.x(), q.y(), q.z()); }
+
+struct Collider::Backend {
+    Collider* owner = nullptr;
+    uint32_t id = 0;
+    std::unique_ptr<btCollisionShape> shape;
+    // Mesh colliders: the scaled vertex copy Bullet reads, and the mesh it came from (for UVs).
+    std::vector<btScalar> meshVertices;
+    std::vector<int> meshIndices;
+    std::unique_ptr<btTriangleIndexVertexArray> meshArray;
+    MeshPtr mesh;
+    Vector3 builtScale{1};
+    // Own collision object: triggers, meshes and colliders without a body. Null while in a compound.
+    std::unique_ptr<btCollisionObject> object;
+    size_t separateIndex = 0;
+    Rigidbody::Backend* body = nullptr; // the body it belongs to, if any
+    int childIndex = -1;                 // index in the body's compound
+    btTransform childLocal = btTransform::getIdentity();
+    uint32_t seenVersion = ~0u;         // transform version last synced
+    int layer = 0;
+    PhysicsProxy proxy;
+
+    bool separate() const { return object != nullptr; }
+};
+
+struct Rigidbody::Backend {
+    Rigidbody* owner = nullptr;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btRigidBody> body;
+    std::vector<Collider::Backend*> children;  // parallel to the compound's child shapes
+    std::vector<Collider::Backend*> separates; // triggers and meshes that belong to this body
+    size_t listIndex = 0;
+    uint32_t writtenVersion = ~0u; // transform version right after the last write-back
+    btTransform kinematicFrom = btTransform::getIdentity(); // kinematic pose at the start of the step
+    btTransform kinematicTo = btTransform::getIdentity();
+    btVector3 force{0, 0, 0};        // accumulated for the coming fixed step (Force and Acceleration)
+    btVector3 torque{0, 0, 0};
+    btVector3 angularAccel{0, 0, 0};
+    int layer = 0;
+    int depth = 0; // hierarchy depth: parents write back before children
+    bool inWorld = false;
+    PhysicsProxy proxy;
+};
+
+} // namespace platform
