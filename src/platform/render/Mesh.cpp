@@ -1,6 +1,30 @@
 #include "platform/render/Mesh.h"
 
+#include <atomic>
+
 namespace platform {
+
+namespace {
+std::atomic<uint64_t> g_nextMeshId{1};
+} // namespace
+
+Mesh::Mesh() : m_id(g_nextMeshId++) {}
+
+Mesh::Mesh(const Mesh& o)
+    : name(o.name), vertices(o.vertices), normals(o.normals), uv(o.uv), colors(o.colors),
+      triangles(o.triangles), m_version(o.m_version), m_id(g_nextMeshId++) {}
+
+Mesh& Mesh::operator=(const Mesh& o) {
+    if (this == &o) return *this;
+    name = o.name;
+    vertices = o.vertices;
+    normals = o.normals;
+    uv = o.uv;
+    colors = o.colors;
+    triangles = o.triangles;
+    MarkChanged();
+    return *this;
+}
 
 void Mesh::RecalculateNormals() {
     normals.assign(vertices.size(), Vector3(0));
@@ -16,7 +40,15 @@ void Mesh::RecalculateNormals() {
     MarkChanged();
 }
 
-void Mesh::RecalculateBounds() {
+void Mesh::RecalculateBounds() { ComputeBounds(); }
+
+const Bounds& Mesh::bounds() const {
+    if (m_boundsVersion != m_version) ComputeBounds();
+    return m_bounds;
+}
+
+void Mesh::ComputeBounds() const {
+    m_boundsVersion = m_version;
     if (vertices.empty()) {
         m_bounds = {};
         return;

@@ -27,15 +27,25 @@ public:
 
     void RecalculateNormals();
     void RecalculateBounds();
-    const Bounds& bounds() const { return m_bounds; }
+    // Refreshed on read when the mesh changed since the bounds were last computed.
+    const Bounds& bounds() const;
     // Call after editing the arrays so GPU copies refresh.
     void MarkChanged() { ++m_version; }
     uint32_t version() const { return m_version; }
     size_t triangleCount() const { return triangles.size() / 3; }
+    // Unique per mesh for the process, so GPU caches never mistake a new mesh for a freed one.
+    uint64_t id() const { return m_id; }
+
+    Mesh();
+    Mesh(const Mesh& other);
+    Mesh& operator=(const Mesh& other);
 
 private:
-    Bounds m_bounds;
+    void ComputeBounds() const;
+    mutable Bounds m_bounds;
+    mutable uint32_t m_boundsVersion = 0;
     uint32_t m_version = 1;
+    uint64_t m_id;
 };
 
 using MeshPtr = std::shared_ptr<Mesh>;

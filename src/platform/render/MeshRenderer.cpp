@@ -1,5 +1,7 @@
 #include "platform/render/MeshRenderer.h"
 
+#include "platform/render/RenderRegistry.h"
+
 namespace platform {
 
 Material& MeshRenderer::material() {
@@ -9,5 +11,8 @@ Material& MeshRenderer::material() {
     }
     return *m_shared;
 }
+
+void MeshRenderer::OnEnable() { RenderRegistry::Add(RenderRegistry::renderers(), this); }
+void MeshRenderer::OnDisable() { RenderRegistry::Remove(RenderRegistry::renderers(), this); }
 
 } // namespace platform

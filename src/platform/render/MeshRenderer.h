@@ -22,6 +22,10 @@ public:
     Material& material();
     bool hasOwnMaterial() const { return m_ownsCopy; }
     int layerMask = 1; // camera culling group
+    bool castShadows = false; // kept for the game's settings; the renderer draws no shadows
+
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
     MaterialPtr m_shared;

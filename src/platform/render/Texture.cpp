@@ -4,18 +4,41 @@
 #include <stb/stb_image_write.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cmath>
 #include <cstring>
 
 namespace platform {
 
 namespace {
+std::atomic<uint64_t> g_nextTextureId{1};
 uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(Mathf::Clamp01(v) * 255.f)); }
 } // namespace
 
 Texture::Texture(int width, int height, Color fill)
     : m_width(std::max(width, 1)), m_height(std::max(height, 1)),
-      m_pixels(static_cast<size_t>(m_width) * static_cast<size_t>(m_height) * 4) {
+      m_pixels(static_cast<size_t>(m_width) * static_cast<size_t>(m_height) * 4), m_id(g_nextTextureId++) {
     Fill(fill);
+}
+
+Texture::Texture(const Texture& o)
+    : filterMode(o.filterMode), wrapMode(o.wrapMode), isRenderTexture(o.isRenderTexture), name(o.name),
+      m_width(o.m_width), m_height(o.m_height), m_pixels(o.m_pixels), m_id(g_nextTextureId++) {
+    MarkDirty();
+}
+
+Texture& Texture::operator=(const Texture& o) {
+    if (this == &o) return *this;
+    filterMode = o.filterMode;
+    wrapMode = o.wrapMode;
+    isRenderTexture = o.isRenderTexture;
+    name = o.name;
+    m_width = o.m_width;
+    m_height = o.m_height;
+    m_pixels = o.m_pixels;
+    ClearDirty();
+    MarkDirty();
+    return *this;
 }
 
 Color Texture::GetPixel(int x, int y) const {
@@ -38,6 +61,14 @@ void Texture::Fill(Color c) {
     uint8_t px[4] = {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
     for (size_t i = 0; i < m_pixels.size(); i += 4) std::memcpy(&m_pixels[i], px, 4);
     MarkDirty();
+}
+
+void Texture::Resize(int width, int height, Color fill) {
+    m_width = std::max(width, 1);
+    m_height = std::max(height, 1);
+    m_pixels.assign(static_cast<size_t>(m_width) * static_cast<size_t>(m_height) * 4, 0);
+    ClearDirty();
+    Fill(fill);
 }
 
 void Texture::MarkDirty() { MarkDirty(0, 0, m_width, m_height); }

@@ -1,5 +1,6 @@
 // RGBA8 pixels kept on the CPU; the renderer uploads a texture when its version changes. Render textures
 // are the same with a flag, so the game can draw into them (the tube's indent map).
+// Texture uploads take only the dirty rectangle; the renderer clears it once uploaded.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -17,13 +18,19 @@ enum class WrapMode { Repeat, Clamp };
 class Texture {
 public:
     Texture(int width, int height, Color fill = Color::White());
+    Texture(const Texture& other);
+    Texture& operator=(const Texture& other);
     virtual ~Texture() = default;
+    // Unique per texture for the process, so GPU caches never mistake a new texture for a freed one.
+    uint64_t id() const { return m_id; }
 
     int width() const { return m_width; }
     int height() const { return m_height; }
     Color GetPixel(int x, int y) const;
     void SetPixel(int x, int y, Color c);
     void Fill(Color c);
+    // New size; pixels become `fill`. Used for screen captures whose size follows the window.
+    void Resize(int width, int height, Color fill = Color::Clear());
     uint8_t* data() { return m_pixels.data(); }
     const uint8_t* data() const { return m_pixels.data(); }
     std::vector<uint8_t>& pixels() { return m_pixels; }
@@ -51,6 +58,7 @@ private:
     std::vector<uint8_t> m_pixels;
     uint32_t m_version = 1;
     int m_dirty[4] = {0, 0, 0, 0};
+    uint64_t m_id;
 };
 
 using TexturePtr = std::shared_ptr<Texture>;

@@ -1,0 +1,78 @@
+// OpenGL 3.3 core backend (through libepoxy). Needs a current context when made and while used.
+// Meshes and textures are uploaded on first use and again when their version changes (textures: only
+// the dirty rectangle); entries unused for a while are freed. Every pass leaves the GL state as it found it.
+#pragma once
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/render/RenderBackend.h"
+
+namespace platform {
+
+class GLRenderBackend final : public RenderBackend {
+public:
+    // Throws std::runtime_error when the context is older than 3.3 or a shader fails to build.
+    GLRenderBackend();
+    ~GLRenderBackend() override;
+
+    const char* name() const override { return "gl"; }
+    void BeginFrame(int width, int height) override;
+    void DrawView(const RenderView& view) override;
+    void DrawUI(const UIDrawList& list, int width, int height) override;
+    void DrawOverlay(Color color, const Texture* texture, int width, int height) override;
+    void EndFrame() override;
+    bool ReadPixels(Texture& out) override;
+
+    size_t cachedMeshes() const { return m_meshes.size(); }
+    size_t cachedTextures() const { return m_textures.size(); }
+
+private:
+    struct Program {
+        unsigned id = 0;
+        int model = -1, viewProj = -1, normalMat = -1, color = -1, mainTex = -1, mainST = -1, emission = -1,
+            gloss = -1, ambient = -1, lightCount = -1, lightDir = -1, lightColor = -1, cameraPos = -1, fog = -1,
+            indentmap = -1, indentColor = -1, indentStrength = -1, hasTexture = -1, screen = -1;
+    };
+    struct GpuMesh {
+        uint64_t id = 0;
+        uint32_t version = 0;
+        unsigned vao = 0, vbo = 0, ebo = 0;
+        int indexCount = 0;
+        int lastUsed = 0;
+    };
+    struct GpuTexture {
+        uint64_t id = 0;
+        uint32_t version = 0;
+        unsigned tex = 0;
+        int width = 0, height = 0;
+        FilterMode filter = FilterMode::Bilinear;
+        WrapMode wrap = WrapMode::Repeat;
+        int lastUsed = 0;
+    };
+
+    Program Build(const char* vertex, const char* fragment, const char* defines);
+    const GpuMesh& MeshFor(const Mesh& mesh);
+    unsigned TextureFor(const Texture* texture, unsigned fallback);
+    void DrawItems(const RenderView& view, const DrawItem* items, size_t count, bool transparent);
+    void DrawParticles(const RenderView& view);
+    void ResetState();
+    void Purge();
+
+    Program m_lit, m_tube, m_unlit, m_particle, m_ui, m_overlay;
+    unsigned m_white = 0, m_clearTex = 0;
+    unsigned m_emptyVao = 0;
+    unsigned m_particleVao = 0, m_particleVbo = 0, m_particleEbo = 0;
+    size_t m_particleVboBytes = 0, m_particleQuads = 0;
+    unsigned m_uiVao = 0, m_uiVbo = 0, m_uiEbo = 0;
+    size_t m_uiVboBytes = 0, m_uiEboBytes = 0;
+    std::vector<float> m_particleScratch;
+    std::vector<float> m_uploadScratch;
+    std::vector<uint8_t> m_rowScratch;
+    std::unordered_map<const Mesh*, GpuMesh> m_meshes;
+    std::unordered_map<const Texture*, GpuTexture> m_textures;
+    int m_width = 1, m_height = 1;
+    int m_frame = 0;
+};
+
+} // namespace platform
