@@ -11,6 +11,7 @@
 #include "platform/math/Random.h"
 #include "platform/storage/Paths.h"
 #include "scenes/GameScenes.h"
+#include "scenes/RunLoop.h"
 
 namespace {
 struct Options {
@@ -20,6 +21,8 @@ struct Options {
     uint32_t seed = 0;
     bool log = false;
     bool offline = false;
+    std::string autoplay; // "good" or "bad" when the built-in pilot plays
+    long runs = -1;
 };
 } // namespace
 
@@ -32,6 +35,10 @@ int main(int argc, char** argv) {
     app.add_option("--seed", opt.seed, "Seed of the shared random source");
     app.add_flag("--log", opt.log, "Print the engine log to stderr");
     app.add_flag("--offline", opt.offline, "Act as if there were no internet connection");
+    app.add_option("--autoplay", opt.autoplay, "Let the built-in pilot play: good (default) or bad")
+        ->expected(0, 1)
+        ->check(CLI::IsMember({"", "good", "bad"}));
+    app.add_option("--runs", opt.runs, "Stop after N finished runs")->check(CLI::PositiveNumber);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -51,7 +58,12 @@ int main(int argc, char** argv) {
     platform::HeadlessHost host(engine);
     engine.scenes().LoadSceneNow(scenes::FIRST_SCENE);
 
-    const long frames = opt.frames >= 0 ? opt.frames : 600;
-    for (long f = 0; f < frames; ++f) host.Step();
-    return 0;
+    scenes::RunLoopOptions run;
+    run.autoplay = app.count("--autoplay") > 0;
+    run.badPilot = opt.autoplay == "bad";
+    run.runs = opt.runs;
+    // Without a stop condition a plain start shows 600 frames; the pilot plays on.
+    run.frames = opt.frames >= 0 ? opt.frames : (run.autoplay || opt.runs > 0 ? -1 : 600);
+    run.seed = opt.seed;
+    return scenes::RunLoop(host, run);
 }

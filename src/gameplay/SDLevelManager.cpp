@@ -13,6 +13,7 @@
 #include "gameplay/SDLevelSlider.h"
 #include "gameplay/SDNumberHandler.h"
 #include "gameplay/SDObstacle.h"
+#include "gameplay/SDObstacleResources.h"
 #include "gameplay/SDPlayer.h"
 #include "gameplay/SDSnakeMovement.h"
 #include "gameplay/SDSnakeSizeNewRecord.h"
@@ -70,8 +71,17 @@ int SDLevelManager::BodySize() const {
     return std::max(0, static_cast<int>(m_player->m_snakeMovement->m_bodyParts.size()) - 1);
 }
 
+Transform* SDLevelManager::HeadBody() {
+    return m_player && m_player->m_snakeHeadBody ? &m_player->m_snakeHeadBody->transform() : nullptr;
+}
+
+Transform* SDLevelManager::CameraRig() { return m_cameraFollow ? &m_cameraFollow->transform() : nullptr; }
+
+void SDLevelManager::PlaySound(std::string_view name, float volume) { Zuv::ZuvAudioManager::Play(name, volume); }
+
 void SDLevelManager::Awake() {
     I = this;
+    SDRunContext::I = this;
     Physics::SetGravity(Vector3(0, -9.81f, 0) * m_gravityScale);
     Time::targetFrameRate = 60;
     SetShown(m_winPanel, false);
@@ -119,8 +129,9 @@ void SDLevelManager::LoadLevel(int lvlID) {
         data = &m_dataLevels[static_cast<size_t>(lvlID)];
     } else {
         // A lost level played again keeps its layout; a new index generates a new one.
-        if (!m_currentLevelData || m_currentLevelData->ID != lvlID)
-            m_currentLevelData = SDLevelEntity::BuildLevel(lvlID, m_levelTemplate->m_obResources.get());
+        if ((!m_currentLevelData || m_currentLevelData->ID != lvlID) && m_levelTemplate->m_obResources)
+            m_currentLevelData = SDLevelEntity::BuildLevel(lvlID, *m_levelTemplate->m_obResources);
+        if (!m_currentLevelData || m_currentLevelData->ID != lvlID) return; // unbuildable: logged by the builder
         data = &*m_currentLevelData;
     }
     m_levelTemplate->SetUpLevel(*data, Patterns());
@@ -179,6 +190,7 @@ void SDLevelManager::LateUpdate() {
 void SDLevelManager::OnDestroy() {
     SetFireModeCollideColor(true);
     if (I == this) I = nullptr;
+    if (SDRunContext::I == this) SDRunContext::I = nullptr;
 }
 
 bool SDLevelManager::IsGameReady() const { return m_isGameStarted || (m_tutHand && m_tutHand->activeSelf()); }

@@ -8,6 +8,7 @@
 
 #include "gameplay/ColorParten.h"
 #include "gameplay/LevelData.h"
+#include "gameplay/SDRunContext.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Material.h"
@@ -44,7 +45,7 @@ struct RunReport {
     int frames = 0;    // frames since the scene was loaded
 };
 
-class SDLevelManager : public platform::Component {
+class SDLevelManager : public platform::Component, public SDRunContext {
 public:
     static constexpr int LEVEL_STEP = 5; // won levels per snake-size step
 
@@ -73,12 +74,12 @@ public:
     bool IsGameReady() const;
     bool IsGameStarted() const { return m_isGameStarted; }
     bool IsFinished() const { return m_isFinished; }
-    void OnScore(SDObstacle& ob, bool perfect);
-    void OnObstaclePassed();
+    void OnScore(SDObstacle& ob, bool perfect) override;
+    void OnObstaclePassed() override;
     void OnPerfect(SDObstacle& ob);
     bool IsInFeverMode() const { return m_perfectCount > 3; }
-    int GetPerfectCount() const { return m_perfectCount; }
-    void ResetPerfectCount();
+    int GetPerfectCount() const override { return m_perfectCount; }
+    void ResetPerfectCount() override;
     Zuv::ZuvTextPopup* ShowTextPopup(const std::string& text, platform::Color c, float offset);
     void ShowFireHeadText();
     void OnNewSnakeBodyAdd(platform::Transform* tm);
@@ -91,7 +92,15 @@ public:
     float GetLevelUpPercentage(bool setUp) const;
     int GetSnakeSize() const { return GetCurrentLevel() + 1; }
     void UpdateSkin();
-    void SetFireModeCollideColor(bool defaulf);
+    void SetFireModeCollideColor(bool defaulf) override;
+
+    // What the track and the rings read from the run.
+    platform::Transform* BeginMarker() override { return m_beginMarker.get(); }
+    platform::Transform* SpawnMarker() override { return m_spawnMarker.get(); }
+    platform::Transform* HeadBody() override;
+    platform::Transform* CameraRig() override;
+    platform::Color HitColor() const override { return m_hitColor; }
+    void PlaySound(std::string_view name, float volume) override;
     void OnObstacleBroken(bool isCollie) { SetFireModeCollideColor(!isCollie); }
 
     // The snake's size: segments behind the head.

@@ -1,0 +1,36 @@
+// The built-in pilot: plays the game through the scripted pointer only, as a finger would. `Good` reads
+// where the next ring's gaps are and drags toward the nearest; `Bad` drags at random.
+#pragma once
+#include <cstdint>
+
+#include "platform/input/ScriptedInput.h"
+
+namespace Snake {
+
+class SDObstacle;
+class SDLevelManager;
+
+class AutoPilot {
+public:
+    enum class Skill { Good, Bad };
+    explicit AutoPilot(Skill skill, uint32_t seed = 1);
+
+    // Once per frame, before the engine samples the input.
+    void Update(platform::ScriptedInput& input, int screenWidth, int screenHeight);
+
+    // Roll (radians, in (-pi, pi]) of the gap of `ring` nearest to `headAngle`; false when it has none.
+    static bool NearestGap(const SDObstacle& ring, float headAngle, float& gapAngle);
+
+private:
+    float SteerGood(const SDLevelManager& lm);
+    float SteerBad();
+    float NextRandom(); // in [0, 1)
+
+    Skill m_skill;
+    uint64_t m_state;
+    int m_tapFrames = 0;     // frames the replay tap is held
+    float m_badDrag = 0;     // current random drag, pixels per frame
+    int m_badHold = 0;       // frames left on the current random drag
+};
+
+} // namespace Snake
