@@ -1,0 +1,141 @@
+#include "platform/host/SdlHost.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <chrono>
+#include <stdexcept>
+#include <thread>
+
+#include "platform/core/Log.h"
+#include "platform/device/Device.h"
+#include "platform/render/ScreenEvents.h"
+
+namespace platform {
+
+SdlHost::SdlHost(Engine& engine, SdlHostConfig config) : m_engine(engine), m_config(std::move(config)) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        throw std::runtime_error(std::string("SDL video: ") + SDL_GetError());
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    flags |= m_config.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+    m_window = SDL_CreateWindow(m_config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                m_config.width, m_config.height, flags);
+    if (!m_window) {
+        std::string err = SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        throw std::runtime_error("window: " + err);
+    }
+    m_context = SDL_GL_CreateContext(m_window);
+    if (!m_context) {
+        std::string err = SDL_GetError();
+        SDL_DestroyWindow(m_window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        throw std::runtime_error("OpenGL 3.3 core context: " + err);
+    }
+    SDL_GL_MakeCurrent(m_window, m_context);
+    m_vsync = m_config.vsync && SDL_GL_SetSwapInterval(1) == 0;
+    if (!m_config.vsync) SDL_GL_SetSwapInterval(0);
+    if (const GLubyte* r = glGetString(GL_RENDERER)) m_glRenderer = reinterpret_cast<const char*>(r);
+    Log::Info(Str("Window ", m_config.width, "x", m_config.height, " on ", m_glRenderer,
+                  m_vsync ? " (vsync)" : " (timer pacing)"));
+
+    m_engine.SetInputSource(&m_input);
+    Device::Get().SetCanOpenExternally(true);
+    RefreshSize();
+    m_lastCounter = SDL_GetPerformanceCounter();
+}
+
+SdlHost::~SdlHost() {
+    if (m_engine.inputSource() == &m_input) m_engine.SetInputSource(nullptr);
+    if (m_context) SDL_GL_DeleteContext(m_context);
+    if (m_window) SDL_DestroyWindow(m_window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void SdlHost::SetWindowSize(int width, int height) {
+    SDL_SetWindowSize(m_window, width, height);
+    RefreshSize();
+}
+
+void SdlHost::RefreshSize() {
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(m_window, &ww, &wh);
+    SDL_GL_GetDrawableSize(m_window, &m_pixelW, &m_pixelH);
+    if (m_pixelW <= 0 || m_pixelH <= 0) return;
+    m_input.SetWindowSize(ww, wh, m_pixelW, m_pixelH);
+    ScreenEvents::NotifyResize(m_pixelW, m_pixelH);
+}
+
+void SdlHost::SetPaused(bool paused) {
+    if (paused == m_paused) return;
+    m_paused = paused;
+    m_engine.SendApplicationPause(paused);
+}
+
+void SdlHost::HandleWindowEvent(int windowEvent) {
+    switch (windowEvent) {
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_RESIZED: RefreshSize(); break;
+    case SDL_WINDOWEVENT_HIDDEN:
+    case SDL_WINDOWEVENT_MINIMIZED: SetPaused(true); break;
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED: SetPaused(false); break;
+    case SDL_WINDOWEVENT_CLOSE: m_quit = true; break;
+    default: break;
+    }
+}
+
+bool SdlHost::Step() {
+    const uint64_t freq = SDL_GetPerformanceFrequency();
+    const uint64_t start = SDL_GetPerformanceCounter();
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_QUIT)
+            m_quit = true;
+        else if (e.type == SDL_WINDOWEVENT)
+            HandleWindowEvent(e.window.event);
+        else
+            m_input.HandleEvent(e);
+    }
+    if (m_quit) {
+        if (!m_engine.quitting()) m_engine.SendApplicationQuit();
+        return false;
+    }
+    if (m_paused) {
+        // Nothing to show: wait for the window to come back without spinning.
+        SDL_WaitEventTimeout(nullptr, 100);
+        m_lastCounter = SDL_GetPerformanceCounter();
+        return true;
+    }
+
+    float delta = m_config.fixedDelta > 0
+                      ? m_config.fixedDelta
+                      : static_cast<float>(static_cast<double>(start - m_lastCounter) / static_cast<double>(freq));
+    m_lastCounter = start;
+    m_engine.Tick(delta);
+    if (m_beforePresent) m_beforePresent();
+    SDL_GL_SwapWindow(m_window);
+    const uint64_t done = SDL_GetPerformanceCounter();
+    m_lastWork = static_cast<double>(done - start) / static_cast<double>(freq);
+
+    if (m_config.pace) {
+        // Vsync may be granted and still not wait (Xvfb): the timer is the backstop.
+        const int fps = Time::targetFrameRate > 0 ? Time::targetFrameRate : 60;
+        const double period = 1.0 / fps;
+        const double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - start) / static_cast<double>(freq);
+        if (elapsed < period)
+            std::this_thread::sleep_for(std::chrono::duration<double>(period - elapsed));
+    }
+    return !m_quit;
+}
+
+} // namespace platform

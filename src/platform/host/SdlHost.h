@@ -1,0 +1,70 @@
+// The window host: a resizable portrait SDL window with an OpenGL 3.3 core context. Feeds SDL events to
+// the input, reports size changes, pauses the game while the window is hidden or minimised, quits on
+// close, and paces frames to the target frame rate (vsync when it works, sleeping otherwise).
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/core/Engine.h"
+#include "platform/input/SdlInput.h"
+
+struct SDL_Window;
+
+namespace platform {
+
+struct SdlHostConfig {
+    int width = 540;
+    int height = 960;
+    std::string title = "Vorlix";
+    bool vsync = true;
+    bool hidden = false;    // no visible window (tests, benchmarks)
+    bool pace = true;       // sleep to the target frame rate
+    float fixedDelta = 0;   // > 0: every frame advances by this instead of the wall clock (screenshots)
+};
+
+class SdlHost {
+public:
+    // Throws std::runtime_error when SDL video, the window or the GL context cannot be made.
+    SdlHost(Engine& engine, SdlHostConfig config = {});
+    ~SdlHost();
+    SdlHost(const SdlHost&) = delete;
+    SdlHost& operator=(const SdlHost&) = delete;
+
+    // Processes events, runs one engine frame, presents it. False once the window was closed.
+    bool Step();
+    // Called after the frame is drawn and before it is presented (screen captures read it here).
+    void SetBeforePresent(std::function<void()> fn) { m_beforePresent = std::move(fn); }
+    void RequestQuit() { m_quit = true; }
+    bool quitRequested() const { return m_quit; }
+    bool paused() const { return m_paused; }
+    bool vsyncActive() const { return m_vsync; }
+    // Seconds the last frame took from event processing to present, sleeping excluded.
+    double lastFrameWorkSeconds() const { return m_lastWork; }
+    int pixelWidth() const { return m_pixelW; }
+    int pixelHeight() const { return m_pixelH; }
+    void SetWindowSize(int width, int height);
+
+    SdlInput& input() { return m_input; }
+    Engine& engine() { return m_engine; }
+    const std::string& glRenderer() const { return m_glRenderer; }
+
+private:
+    void HandleWindowEvent(int windowEvent);
+    void RefreshSize();
+    void SetPaused(bool paused);
+
+    Engine& m_engine;
+    SdlHostConfig m_config;
+    SdlInput m_input;
+    SDL_Window* m_window = nullptr;
+    void* m_context = nullptr;
+    std::function<void()> m_beforePresent;
+    std::string m_glRenderer;
+    uint64_t m_lastCounter = 0;
+    double m_lastWork = 0;
+    int m_pixelW = 0, m_pixelH = 0;
+    bool m_quit = false, m_paused = false, m_vsync = false;
+};
+
+} // namespace platform

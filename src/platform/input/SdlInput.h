@@ -1,0 +1,41 @@
+// Input from SDL events: the mouse's left button or the first touch as the primary pointer, Escape (or
+// the Android back key) as the back key. Honours the multi-touch switch: when it is off, only the first
+// finger counts. The host feeds every event in, then the engine samples once per frame.
+#pragma once
+#include <cstdint>
+
+#include "platform/input/Input.h"
+
+union SDL_Event;
+
+namespace platform {
+
+class SdlInput final : public InputSource {
+public:
+    void HandleEvent(const SDL_Event& e);
+    void Sample(InputState& state) override;
+    // Window size in screen coordinates and the drawable size in pixels (they differ on high-DPI screens).
+    void SetWindowSize(int windowWidth, int windowHeight, int pixelWidth, int pixelHeight);
+
+    bool held() const { return m_held; }
+    int fingerCount() const { return m_fingerCount; }
+
+private:
+    static constexpr int MAX_FINGERS = 10;
+    Vector2 ToPixels(float windowX, float windowY) const;
+    void Press(Vector2 at);
+    void Release(Vector2 at);
+    bool AddFinger(int64_t id);
+    bool RemoveFinger(int64_t id);
+
+    bool m_held = false, m_down = false, m_up = false, m_back = false;
+    bool m_multiTouch = true;
+    Vector2 m_position{0};
+    int64_t m_fingers[MAX_FINGERS] = {};
+    int m_fingerCount = 0;
+    int64_t m_primaryFinger = -1;
+    bool m_primaryIsTouch = false;
+    int m_windowW = 540, m_windowH = 960, m_pixelW = 540, m_pixelH = 960;
+};
+
+} // namespace platform
