@@ -97,7 +97,7 @@ void GameServicesLocal::DeliverDue() {
 size_t GameServicesLocal::pendingResults() const { return m_queue->waiting.size(); }
 
 void GameServicesLocal::Authenticate(bool silent, Done done) {
-    if (!silent) ++m_signInRequests;
+    ++(silent ? m_silentSignInRequests : m_signInRequests);
     Post([this, silent, done = std::move(done)] {
         // Silent sign-in needs an account that signed in on this data folder before; interactive
         // sign-in needs the network.

@@ -41,7 +41,8 @@ public:
         int64_t score;
     };
     const std::vector<ScoreReport>& scoreReports() const { return m_scoreReports; }
-    int signInRequests() const { return m_signInRequests; }
+    int signInRequests() const { return m_signInRequests; } // interactive
+    int silentSignInRequests() const { return m_silentSignInRequests; }
     int leaderboardUIRequests() const { return m_leaderboardUIRequests; }
     int achievementsUIRequests() const { return m_achievementsUIRequests; }
     const std::string& defaultLeaderboardForUI() const { return m_defaultLeaderboard; }
@@ -57,6 +58,7 @@ private:
     std::vector<ScoreReport> m_scoreReports;
     std::string m_defaultLeaderboard;
     int m_signInRequests = 0;
+    int m_silentSignInRequests = 0;
     int m_leaderboardUIRequests = 0;
     int m_achievementsUIRequests = 0;
     bool m_debugLog = true;
