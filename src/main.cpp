@@ -10,6 +10,8 @@
 #include "platform/host/HeadlessHost.h"
 #include "platform/math/Random.h"
 #include "platform/storage/Paths.h"
+#include "progress/SaveData.h"
+#include "progress/ZuvSaver.h"
 #include "scenes/GameScenes.h"
 
 namespace {
@@ -20,6 +22,7 @@ struct Options {
     uint32_t seed = 0;
     bool log = false;
     bool offline = false;
+    bool printSave = false;
 };
 } // namespace
 
@@ -32,6 +35,7 @@ int main(int argc, char** argv) {
     app.add_option("--seed", opt.seed, "Seed of the shared random source");
     app.add_flag("--log", opt.log, "Print the engine log to stderr");
     app.add_flag("--offline", opt.offline, "Act as if there were no internet connection");
+    app.add_flag("--print-save", opt.printSave, "Print the saved player record as one JSON line and exit");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -43,6 +47,16 @@ int main(int argc, char** argv) {
 
     platform::Log::SetEnabled(opt.log);
     if (!opt.dataDir.empty()) platform::Paths::SetPersistentDataPath(opt.dataDir);
+    if (opt.printSave) {
+        // Only reads: a missing or unreadable save stays as it is.
+        if (!Zuv::ZuvSaver::IsExists()) {
+            std::puts("no save");
+            return 1;
+        }
+        auto data = Zuv::ZuvSaver::Load<Zuv::SaveData>();
+        std::puts(data ? data->ToJson().c_str() : "unreadable save");
+        return data ? 0 : 1;
+    }
     if (opt.offline) platform::Device::Get().SetOffline(true);
     if (opt.seed) platform::Random::InitState(opt.seed);
 
