@@ -8,7 +8,9 @@
 
 namespace Zuv {
 
-SaveData::SaveData() { Reset(); }
+SaveData::SaveData() {
+    Reset();
+}
 
 void SaveData::SaveNow() {
     if (auto* storage = UserStorage::Instance()) storage->Save();

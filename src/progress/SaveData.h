@@ -11,9 +11,9 @@ namespace Zuv {
 
 class SaveData {
 public:
-    int32_t m_videoCount = 0;   // the game only ever resets it
-    int32_t m_currentLevel = 0; // levels passed = 0-based index of the level to play next
-    int32_t m_diamond = 0;      // never negative
+    int32_t m_videoCount = 0;          // the game only ever resets it
+    int32_t m_currentLevel = 0;        // levels passed = 0-based index of the level to play next
+    int32_t m_diamond = 0;             // never negative
     std::vector<int32_t> m_skinsOwned; // in the order gained; always holds 0
     int32_t m_currentSkin = 0;
     int32_t m_consecutiveDays = 0; // read by skin unlock conditions, never changed by the game

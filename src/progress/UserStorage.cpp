@@ -7,8 +7,12 @@
 namespace Zuv {
 
 namespace {
-constexpr size_t Index(LEADERBOARD l) { return static_cast<size_t>(l); }
-bool InRange(LEADERBOARD l) { return Index(l) < UserStorage::LEADERBOARD_COUNT; }
+constexpr size_t Index(LEADERBOARD l) {
+    return static_cast<size_t>(l);
+}
+bool InRange(LEADERBOARD l) {
+    return Index(l) < UserStorage::LEADERBOARD_COUNT;
+}
 } // namespace
 
 SaveData& UserStorage::Data() {
@@ -18,7 +22,9 @@ SaveData& UserStorage::Data() {
     return detached;
 }
 
-bool UserStorage::Save() { return ZuvSaver::Save(m_data); }
+bool UserStorage::Save() {
+    return ZuvSaver::Save(m_data);
+}
 
 void UserStorage::Awake() {
     m_nRateRemainning = 10;

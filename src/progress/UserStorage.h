@@ -32,7 +32,7 @@ public:
 
     std::array<std::string, LEADERBOARD_COUNT> m_leaderboardNames; // game-service id per leaderboard
     std::array<int32_t, LEADERBOARD_COUNT> m_leaderboards{};       // local best per leaderboard
-    int32_t m_nRunApp = 0; // launches before this one
+    int32_t m_nRunApp = 0;                                         // launches before this one
     int32_t m_nRunGame = 0;
     int32_t m_nRateRemainning = 10;
     std::chrono::system_clock::time_point m_lastDate{};

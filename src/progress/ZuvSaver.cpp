@@ -120,7 +120,8 @@ std::string_view StripBom(std::string_view text) {
 
 } // namespace
 
-std::string ZuvSaver::Encrypt(std::optional<std::string_view> plainText, std::optional<std::string_view> password) {
+std::string ZuvSaver::Encrypt(std::optional<std::string_view> plainText,
+                              std::optional<std::string_view> password) {
     if (!plainText) throw ArgumentNullError("PlainText NULL");
     if (!password || password->empty()) throw ArgumentNullError("password NULL");
     // A weak key is one draw in 2^52; draw another IV rather than write a file nobody could open.
@@ -131,12 +132,13 @@ std::string ZuvSaver::Encrypt(std::optional<std::string_view> plainText, std::op
     }
 }
 
-std::string ZuvSaver::Encrypt(std::optional<std::string_view> plainText, std::optional<std::string_view> password,
-                              const IV& iv) {
+std::string ZuvSaver::Encrypt(std::optional<std::string_view> plainText,
+                              std::optional<std::string_view> password, const IV& iv) {
     if (!plainText) throw ArgumentNullError("PlainText NULL");
     if (!password || password->empty()) throw ArgumentNullError("password NULL");
     des_ctx ctx;
-    if (!DeriveKey(*password, iv.data(), ctx)) throw std::runtime_error("Specified key is a known weak key for DES");
+    if (!DeriveKey(*password, iv.data(), ctx))
+        throw std::runtime_error("Specified key is a known weak key for DES");
     return Seal(*plainText, ctx, iv);
 }
 
@@ -150,14 +152,16 @@ bool ZuvSaver::TryDecrypt(std::string_view cipherText, std::string_view password
         if (bodyLen == 0 || bodyLen % BLOCK != 0)
             throw EnvelopeError{"The input data is not a complete block."};
         des_ctx ctx;
-        if (!DeriveKey(password, bytes.data(), ctx)) throw EnvelopeError{"Specified key is a known weak key."};
+        if (!DeriveKey(password, bytes.data(), ctx))
+            throw EnvelopeError{"Specified key is a known weak key."};
         uint8_t chain[BLOCK];
         std::memcpy(chain, bytes.data(), BLOCK);
         uint8_t* body = bytes.data() + IV_SIZE;
         cbc_decrypt(&ctx, DesDecrypt, BLOCK, chain, bodyLen, body, body);
         const uint8_t pad = body[bodyLen - 1];
         bool padOk = pad >= 1 && pad <= BLOCK;
-        for (size_t i = 0; padOk && i < pad; ++i) padOk = body[bodyLen - 1 - i] == pad;
+        for (size_t i = 0; padOk && i < pad; ++i)
+            padOk = body[bodyLen - 1 - i] == pad;
         if (!padOk) throw EnvelopeError{"Padding is invalid and cannot be removed."};
         plainText.assign(reinterpret_cast<const char*>(body), bodyLen - pad);
         return true;
@@ -176,9 +180,13 @@ std::string ZuvSaver::FilePath(std::string_view extend) {
     return platform::Files::Join(platform::Paths::PersistentDataPath(), name);
 }
 
-bool ZuvSaver::IsExists(std::string_view extend) { return platform::Files::Exists(FilePath(extend)); }
+bool ZuvSaver::IsExists(std::string_view extend) {
+    return platform::Files::Exists(FilePath(extend));
+}
 
-std::string_view ZuvSaver::PassPhrase() { return VORLIX_SAVE_PASSPHRASE; }
+std::string_view ZuvSaver::PassPhrase() {
+    return VORLIX_SAVE_PASSPHRASE;
+}
 
 bool ZuvSaver::WriteFile(std::string_view extend, const std::string& text) {
     return platform::Files::WriteAllText(FilePath(extend), text);

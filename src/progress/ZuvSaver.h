@@ -27,16 +27,14 @@ public:
 
     // Writes the record's envelope over the file (atomically). False when the file system refused;
     // the old file then stays and so does the dirty flag.
-    template <class T>
-    static bool Save(const T& obj, std::string_view extend = {}) {
+    template <class T> static bool Save(const T& obj, std::string_view extend = {}) {
         if (!WriteFile(extend, GetStringData(obj))) return false;
         m_bDirty = false;
         return true;
     }
 
     // None when the file is missing, cannot be decrypted or does not hold a T.
-    template <class T>
-    static std::optional<T> Load(std::string_view extend = {}) {
+    template <class T> static std::optional<T> Load(std::string_view extend = {}) {
         auto text = ReadPlainText(extend);
         if (!text) return std::nullopt;
         return T::FromJson(*text);
@@ -44,8 +42,7 @@ public:
 
     static bool IsExists(std::string_view extend = {});
 
-    template <class T>
-    static std::string GetStringData(const T& obj) {
+    template <class T> static std::string GetStringData(const T& obj) {
         return Encrypt(obj.ToJson(), PassPhrase());
     }
 

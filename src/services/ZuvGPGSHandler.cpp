@@ -36,7 +36,9 @@ platform::GameServices::Done ZuvGPGSHandler::SignInDone() {
     };
 }
 
-platform::GameServices& ZuvGPGSHandler::Client() { return platform::GameServices::Get(); }
+platform::GameServices& ZuvGPGSHandler::Client() {
+    return platform::GameServices::Get();
+}
 
 ZuvGPGSHandler::ZuvGPGSHandler() {
     LazyInit();
@@ -48,7 +50,9 @@ void ZuvGPGSHandler::SetDefaultLeaderboardForUI(const std::string& sLeaderboardI
     Client().SetDefaultLeaderboardForUI(sLeaderboardID);
 }
 
-bool ZuvGPGSHandler::Authenticated() const { return Client().IsAuthenticated(); }
+bool ZuvGPGSHandler::Authenticated() const {
+    return Client().IsAuthenticated();
+}
 
 void ZuvGPGSHandler::Authenticate(bool bAuto) {
     if (Authenticated() || m_bAuthenticating) {
@@ -88,7 +92,9 @@ void ZuvGPGSHandler::OnSignInResult(bool bSuccess) {
     }
 }
 
-void ZuvGPGSHandler::SignOut() { Client().SignOut(); }
+void ZuvGPGSHandler::SignOut() {
+    Client().SignOut();
+}
 
 void ZuvGPGSHandler::ShowLeaderboardUI() {
     if (Authenticated()) {
@@ -153,14 +159,16 @@ void ZuvGPGSHandler::SubmitPendingLeaderboards() {
     // Swap out first: a submit that finds the player signed out again must not write into the map we walk.
     std::map<std::string, int32_t> pending;
     pending.swap(*m_leaderboardsPending);
-    for (const auto& [id, score] : pending) SubmitLeaderboard(id, score);
+    for (const auto& [id, score] : pending)
+        SubmitLeaderboard(id, score);
 }
 
 void ZuvGPGSHandler::SubmitPendingAchievements() {
     LazyInit();
     std::map<std::string, int32_t> pending;
     pending.swap(*m_achievementsPending);
-    for (const auto& [id, steps] : pending) SubmitAchievement(id, steps);
+    for (const auto& [id, steps] : pending)
+        SubmitAchievement(id, steps);
 }
 
 void ZuvGPGSHandler::LazyInit() {

@@ -30,7 +30,9 @@ public:
 
     const std::string& DefaultLeaderboardForUI() const { return m_sDefaultLeaderboardForUI; }
     // Stored only; the client learns a default through SetDefaultLeaderboardForUI.
-    void DefaultLeaderboardForUI(std::string sLeaderboardID) { m_sDefaultLeaderboardForUI = std::move(sLeaderboardID); }
+    void DefaultLeaderboardForUI(std::string sLeaderboardID) {
+        m_sDefaultLeaderboardForUI = std::move(sLeaderboardID);
+    }
     void SetDefaultLeaderboardForUI(const std::string& sLeaderboardID);
 
     bool Authenticating() const { return m_bAuthenticating; }
@@ -51,8 +53,12 @@ public:
     void SubmitPendingAchievements();
     void LazyInit();
 
-    const std::optional<std::map<std::string, int32_t>>& leaderboardsPending() const { return m_leaderboardsPending; }
-    const std::optional<std::map<std::string, int32_t>>& achievementsPending() const { return m_achievementsPending; }
+    const std::optional<std::map<std::string, int32_t>>& leaderboardsPending() const {
+        return m_leaderboardsPending;
+    }
+    const std::optional<std::map<std::string, int32_t>>& achievementsPending() const {
+        return m_achievementsPending;
+    }
     bool showLeaderboardUIRequested() const { return m_bShowLeaderboardUI; }
     bool showAchievementsUIRequested() const { return m_bShowAchieUI; }
 
@@ -70,8 +76,8 @@ private:
     bool m_bAuthenticating = false;
     bool m_bSingedIn = false; // an interactive sign-in was attempted in this run
     std::string m_sDefaultLeaderboardForUI;
-    std::optional<std::map<std::string, int32_t>> m_leaderboardsPending;  // id -> best score waiting
-    std::optional<std::map<std::string, int32_t>> m_achievementsPending;  // id -> steps waiting
+    std::optional<std::map<std::string, int32_t>> m_leaderboardsPending; // id -> best score waiting
+    std::optional<std::map<std::string, int32_t>> m_achievementsPending; // id -> steps waiting
     bool m_bShowLeaderboardUI = false;
     bool m_bShowAchieUI = false;
 };

@@ -36,13 +36,15 @@ Zuv::SaveData TypicalRecord() {
 void BM_SaveRecord(benchmark::State& state) {
     BenchDataDir dir;
     const Zuv::SaveData d = TypicalRecord();
-    for (auto _ : state) benchmark::DoNotOptimize(Zuv::ZuvSaver::Save(d));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Zuv::ZuvSaver::Save(d));
 }
 BENCHMARK(BM_SaveRecord)->Unit(benchmark::kMicrosecond);
 
 void BM_EncryptRecord(benchmark::State& state) {
     const Zuv::SaveData d = TypicalRecord();
-    for (auto _ : state) benchmark::DoNotOptimize(Zuv::ZuvSaver::GetStringData(d));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Zuv::ZuvSaver::GetStringData(d));
 }
 BENCHMARK(BM_EncryptRecord)->Unit(benchmark::kMicrosecond);
 
@@ -52,7 +54,8 @@ void BM_LoadRecord(benchmark::State& state) {
         state.SkipWithError("cannot write the save file");
         return;
     }
-    for (auto _ : state) benchmark::DoNotOptimize(Zuv::ZuvSaver::Load<Zuv::SaveData>());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Zuv::ZuvSaver::Load<Zuv::SaveData>());
 }
 BENCHMARK(BM_LoadRecord)->Unit(benchmark::kMicrosecond);
 

@@ -19,8 +19,9 @@ TEST(SaveData, FreshRecordJsonHasTheSevenKeysInOrderWithoutWhiteSpace) {
     d.m_currentSkin = 7;
     d.m_consecutiveDays = 4;
     d.m_vortexSkin = 2;
-    EXPECT_EQ(d.ToJson(), "{\"m_videoCount\":1,\"m_currentLevel\":2,\"m_diamond\":-3,\"m_skinsOwned\":[0,7,11],"
-                          "\"m_currentSkin\":7,\"m_consecutiveDays\":4,\"m_vortexSkin\":2}");
+    EXPECT_EQ(d.ToJson(),
+              "{\"m_videoCount\":1,\"m_currentLevel\":2,\"m_diamond\":-3,\"m_skinsOwned\":[0,7,11],"
+              "\"m_currentSkin\":7,\"m_consecutiveDays\":4,\"m_vortexSkin\":2}");
     EXPECT_EQ(SaveData::FromJson(d.ToJson()), d);
 }
 
@@ -44,9 +45,9 @@ TEST(SaveData, FieldsAbsentFromTheObjectKeepTheirDefaults) {
 }
 
 TEST(SaveData, MalformedObjectsAreNone) {
-    for (const char* json : {"", "null", "[]", "5", "{\"m_diamond\":null}", "{\"m_skinsOwned\":0}",
-                             "{\"m_skinsOwned\":[\"a\"]}", "{\"m_currentLevel\":2.5}", "{\"m_diamond\":-2147483649}",
-                             "{\"m_diamond\":1}x"})
+    for (const char* json :
+         {"", "null", "[]", "5", "{\"m_diamond\":null}", "{\"m_skinsOwned\":0}", "{\"m_skinsOwned\":[\"a\"]}",
+          "{\"m_currentLevel\":2.5}", "{\"m_diamond\":-2147483649}", "{\"m_diamond\":1}x"})
         EXPECT_FALSE(SaveData::FromJson(json)) << json;
 }
 

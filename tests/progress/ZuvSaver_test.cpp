@@ -22,7 +22,8 @@ using Zuv::ZuvSaver;
 
 ZuvSaver::IV IVFromHex(const std::string& hex) {
     ZuvSaver::IV iv{};
-    for (size_t i = 0; i < iv.size(); ++i) iv[i] = static_cast<uint8_t>(std::stoi(hex.substr(2 * i, 2), nullptr, 16));
+    for (size_t i = 0; i < iv.size(); ++i)
+        iv[i] = static_cast<uint8_t>(std::stoi(hex.substr(2 * i, 2), nullptr, 16));
     return iv;
 }
 
@@ -43,9 +44,7 @@ SaveData SampleRecord() {
 class ZuvSaverTest : public ::testing::Test {
 protected:
     void SetUp() override { platform::Paths::SetPersistentDataPath(dir.path()); }
-    void WriteSave(const std::string& text) {
-        std::ofstream(ZuvSaver::FilePath(), std::ios::binary) << text;
-    }
+    void WriteSave(const std::string& text) { std::ofstream(ZuvSaver::FilePath(), std::ios::binary) << text; }
     testsupport::TempDir dir;
 };
 
@@ -133,15 +132,15 @@ TEST_F(ZuvSaverTest, UnreadableFilesLoadAsNone) {
         "",
         " \r\n\t ",
         "not base64 at all!",
-        good.substr(0, good.size() - 1),                         // bad Base64 length
-        good.substr(0, 12),                                       // shorter than IV + one block
+        good.substr(0, good.size() - 1),                                      // bad Base64 length
+        good.substr(0, 12),                                                   // shorter than IV + one block
         ZuvSaver::Encrypt(SampleRecord().ToJson(), "Other-Phrase", FIXED_IV), // foreign build
-        ZuvSaver::Encrypt("[1,2,3]", PASS, FIXED_IV),             // not a record
+        ZuvSaver::Encrypt("[1,2,3]", PASS, FIXED_IV),                         // not a record
         ZuvSaver::Encrypt("{\"m_diamond\":\"many\"}", PASS, FIXED_IV),
         ZuvSaver::Encrypt("{\"m_skinsOwned\":[0,1.5]}", PASS, FIXED_IV),
         ZuvSaver::Encrypt("{\"m_diamond\":4294967296}", PASS, FIXED_IV),
         ZuvSaver::Encrypt("{\"m_diamond\":1", PASS, FIXED_IV),
-        good + "AAAA",                                            // four extra cipher bytes
+        good + "AAAA", // four extra cipher bytes
     };
     for (const std::string& text : cases) {
         WriteSave(text);
@@ -169,8 +168,9 @@ TEST_F(ZuvSaverTest, EveryTruncationAndEveryAlteredByteLoadsAsNone) {
 TEST_F(ZuvSaverTest, ByteOrderMarkAndTrailingLineBreakAreTolerated) {
     const SaveData d = SampleRecord();
     const std::string envelope = ZuvSaver::Encrypt(d.ToJson(), PASS);
-    for (const std::string& text : {"\xEF\xBB\xBF" + envelope, envelope + "\n", "\xEF\xBB\xBF" + envelope + "\r\n",
-                                    ZuvSaver::Encrypt("\xEF\xBB\xBF" + d.ToJson(), PASS)}) {
+    for (const std::string& text :
+         {"\xEF\xBB\xBF" + envelope, envelope + "\n", "\xEF\xBB\xBF" + envelope + "\r\n",
+          ZuvSaver::Encrypt("\xEF\xBB\xBF" + d.ToJson(), PASS)}) {
         WriteSave(text);
         auto loaded = ZuvSaver::Load<SaveData>();
         ASSERT_TRUE(loaded);
@@ -224,7 +224,8 @@ TEST_F(ZuvSaverTest, KillDuringSaveLoopNeverLeavesAnUnreadableFile) {
         ::close(pipeFds[1]);
         // Let the child finish `round` saves, then kill it somewhere inside the next one.
         char tick;
-        for (int i = 0; i < round; ++i) ASSERT_EQ(::read(pipeFds[0], &tick, 1), 1);
+        for (int i = 0; i < round; ++i)
+            ASSERT_EQ(::read(pipeFds[0], &tick, 1), 1);
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);

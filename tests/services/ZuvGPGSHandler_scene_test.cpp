@@ -36,9 +36,12 @@ protected:
     }
     void CaptureLog() {
         platform::Log::SetEnabled(true);
-        platform::Log::SetCapture([this](platform::LogLevel, std::string_view line) { log.emplace_back(line); });
+        platform::Log::SetCapture(
+            [this](platform::LogLevel, std::string_view line) { log.emplace_back(line); });
     }
-    int Count(const std::string& line) const { return static_cast<int>(std::count(log.begin(), log.end(), line)); }
+    int Count(const std::string& line) const {
+        return static_cast<int>(std::count(log.begin(), log.end(), line));
+    }
     void SignIn() {
         gpgs->Authenticate(false);
         Step(1);

@@ -17,6 +17,8 @@ GameServices& GameServices::Get() {
     return *s;
 }
 
-void GameServices::Set(std::unique_ptr<GameServices> services) { Slot() = std::move(services); }
+void GameServices::Set(std::unique_ptr<GameServices> services) {
+    Slot() = std::move(services);
+}
 
 } // namespace platform

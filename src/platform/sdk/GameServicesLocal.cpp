@@ -61,7 +61,9 @@ GameServicesLocal::GameServicesLocal() : m_queue(std::make_shared<Queue>()) {
 
 GameServicesLocal::~GameServicesLocal() = default;
 
-void GameServicesLocal::Initialize(bool debugLog) { m_debugLog = debugLog; }
+void GameServicesLocal::Initialize(bool debugLog) {
+    m_debugLog = debugLog;
+}
 
 void GameServicesLocal::Post(std::function<void()> result) {
     m_queue->waiting.push_back({Time::frameCount, std::move(result)});
@@ -94,7 +96,9 @@ void GameServicesLocal::DeliverDue() {
     q.due.clear();
 }
 
-size_t GameServicesLocal::pendingResults() const { return m_queue->waiting.size(); }
+size_t GameServicesLocal::pendingResults() const {
+    return m_queue->waiting.size();
+}
 
 void GameServicesLocal::Authenticate(bool silent, Done done) {
     ++(silent ? m_silentSignInRequests : m_signInRequests);
@@ -106,8 +110,9 @@ void GameServicesLocal::Authenticate(bool silent, Done done) {
             m_user.authenticated = true;
             Prefs::SetInt(KNOWN_ACCOUNT_KEY, 1);
         }
-        if (m_debugLog) Log::Info(Str("GameServices: ", silent ? "silent" : "interactive", " sign-in ",
-                                      ok ? "succeeded" : "failed"));
+        if (m_debugLog)
+            Log::Info(Str("GameServices: ", silent ? "silent" : "interactive", " sign-in ",
+                          ok ? "succeeded" : "failed"));
         if (done) done(ok);
     });
 }
