@@ -10,6 +10,8 @@
 #include "platform/host/HeadlessHost.h"
 #include "platform/math/Random.h"
 #include "platform/storage/Paths.h"
+#include "progress/SaveData.h"
+#include "progress/ZuvSaver.h"
 #include "scenes/GameScenes.h"
 #include "scenes/RunLoop.h"
 
@@ -23,6 +25,7 @@ struct Options {
     bool offline = false;
     std::string autoplay; // "good" or "bad" when the built-in pilot plays
     long runs = -1;
+    bool printSave = false;
 };
 } // namespace
 
@@ -39,6 +42,7 @@ int main(int argc, char** argv) {
         ->expected(0, 1)
         ->check(CLI::IsMember({"", "good", "bad"}));
     app.add_option("--runs", opt.runs, "Stop after N finished runs")->check(CLI::PositiveNumber);
+    app.add_flag("--print-save", opt.printSave, "Print the saved player record as one JSON line and exit");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -50,6 +54,16 @@ int main(int argc, char** argv) {
 
     platform::Log::SetEnabled(opt.log);
     if (!opt.dataDir.empty()) platform::Paths::SetPersistentDataPath(opt.dataDir);
+    if (opt.printSave) {
+        // Only reads: a missing or unreadable save stays as it is.
+        if (!Zuv::ZuvSaver::IsExists()) {
+            std::puts("no save");
+            return 1;
+        }
+        auto data = Zuv::ZuvSaver::Load<Zuv::SaveData>();
+        std::puts(data ? data->ToJson().c_str() : "unreadable save");
+        return data ? 0 : 1;
+    }
     if (opt.offline) platform::Device::Get().SetOffline(true);
     if (opt.seed) platform::Random::InitState(opt.seed);
 
