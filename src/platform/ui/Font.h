@@ -1,0 +1,55 @@
+// A TrueType font rasterised by FreeType into glyph atlases on demand, one glyph per pixel size, so text
+// is drawn 1:1 in window pixels and stays sharp at any window size.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/render/Texture.h"
+
+namespace platform {
+
+struct Glyph {
+    int page = -1;       // atlas page; -1 for empty glyphs (spaces)
+    Vector2 uv0{0}, uv1{0};
+    Vector2 size{0};     // bitmap size in pixels
+    Vector2 bearing{0};  // left edge and top edge relative to the pen on the baseline
+    float advance = 0;   // pixels
+};
+
+class Font {
+public:
+    ~Font();
+    // Cached per path; null (logged once) when the file cannot be read.
+    static std::shared_ptr<Font> Load(const std::string& path);
+    static std::shared_ptr<Font> Default();     // DejaVu Sans
+    static std::shared_ptr<Font> DefaultBold(); // DejaVu Sans Bold
+
+    // The glyph of `codepoint` at `pixelSize`; rasterised and packed on first use.
+    const Glyph& GetGlyph(uint32_t codepoint, int pixelSize);
+    float Ascender(int pixelSize);   // pixels above the baseline
+    float Descender(int pixelSize);  // pixels below the baseline (positive)
+    float LineHeight(int pixelSize);
+    const std::vector<TexturePtr>& pages() const { return m_pages; }
+    const std::string& path() const { return m_path; }
+
+    static constexpr int ATLAS_SIZE = 1024;
+
+private:
+    Font() = default;
+    void SetSize(int pixelSize);
+    bool Pack(int w, int h, int& x, int& y);
+
+    std::string m_path;
+    void* m_face = nullptr; // FT_Face; FreeType stays out of this header
+    int m_currentSize = 0;
+    std::unordered_map<uint64_t, Glyph> m_glyphs;
+    std::vector<TexturePtr> m_pages;
+    int m_penX = 1, m_penY = 1, m_rowHeight = 0;
+};
+
+using FontPtr = std::shared_ptr<Font>;
+
+} // namespace platform
