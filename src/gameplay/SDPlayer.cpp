@@ -141,7 +141,7 @@ Vector3 SDPlayer::GetTargetPos() const {
 
 void SDPlayer::Death() {
     m_isDeath = true;
-    Physics::SetGravity(GetDownVector() * 9.81f * 3); // loose parts fall outward onto the wall
+    Physics::SetGravity(GetDownVector() * 9.81f * 3.f); // loose parts fall outward onto the wall
     if (m_snakeMovement) m_snakeMovement->Death();
     gameObject().SetActive(false);
 }
