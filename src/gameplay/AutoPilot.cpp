@@ -1,6 +1,8 @@
 #include "gameplay/AutoPilot.h"
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "gameplay/SDDiamondPickup.h"
 #include "gameplay/SDLevelEntity.h"
@@ -8,6 +10,7 @@
 #include "gameplay/SDObstacle.h"
 #include "gameplay/SDPlayer.h"
 #include "platform/core/GameObject.h"
+#include "platform/physics/Collider.h"
 
 namespace Snake {
 
@@ -61,7 +64,24 @@ bool AutoPilot::NearestGap(const SDObstacle& ring, float headAngle, float& gapAn
     return found;
 }
 
-float AutoPilot::SteerGood(const SDLevelManager& lm) {
+// A random spot of the ring away from its gaps: one of its deadly parts when it has any.
+float AutoPilot::BadTarget(const SDObstacle& ring, float headAngle) {
+    std::vector<float> deadly;
+    for (const Transform* child : ring.transform().children()) {
+        if (child->gameObject().tag().find("DeathObj") == std::string::npos) continue;
+        if (auto* mc = child->gameObject().GetComponent<MeshCollider>(); mc && mc->sharedMesh())
+            deadly.push_back(AngleOf(child->TransformPoint(mc->sharedMesh()->bounds().center)));
+    }
+    if (!deadly.empty()) return deadly[static_cast<size_t>(NextRandom() * deadly.size()) % deadly.size()];
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const float a = Wrap((NextRandom() * 2 - 1) * PI);
+        float gap = 0;
+        if (!NearestGap(ring, a, gap) || std::fabs(Wrap(gap - a)) > 0.6f) return a;
+    }
+    return headAngle;
+}
+
+float AutoPilot::Steer(const SDLevelManager& lm) {
     const SDPlayer& player = *lm.m_player;
     if (!player.m_snakeHeadBody || !player.m_bodyTest || !lm.m_currentLevel) return 0;
     const Vector3 head = player.m_snakeHeadBody->transform().position();
@@ -76,26 +96,27 @@ float AutoPilot::SteerGood(const SDLevelManager& lm) {
     }
     const float spin = player.m_bodyTest->angularVelocity().z;
     float wanted = 0;
-    float gap = 0;
-    if (next && NearestGap(*next, headAngle, gap)) {
-        const float err = Wrap(gap - headAngle);
-        wanted = Mathf::Clamp(err * 6.f, -6.f, 6.f);
+    if (next) {
+        float target = 0;
+        bool aim = true;
+        if (m_skill == Skill::Good) {
+            aim = NearestGap(*next, headAngle, target);
+        } else {
+            if (next != m_badRing) {
+                m_badRing = next;
+                m_badAngle = BadTarget(*next, headAngle);
+            }
+            target = m_badAngle;
+        }
+        if (aim) wanted = Mathf::Clamp(Wrap(target - headAngle) * 6.f, -6.f, 6.f);
     }
+    if (m_skill == Skill::Bad) wanted += (NextRandom() * 2 - 1) * 2.f; // a shaky hand
     // Spin change this frame: drags against the spin count three times.
     const float delta = wanted - spin;
     if (player.m_speedFactor <= 0) return 0;
     float dx = delta / player.m_speedFactor;
     if (spin * dx < 0) dx /= 3;
     return Mathf::Clamp(dx, -60.f, 60.f);
-}
-
-float AutoPilot::SteerBad() {
-    if (m_badHold <= 0) {
-        m_badDrag = (NextRandom() * 2 - 1) * 25;
-        m_badHold = 5 + static_cast<int>(NextRandom() * 20);
-    }
-    --m_badHold;
-    return m_badDrag;
 }
 
 void AutoPilot::Update(ScriptedInput& input, int screenWidth, int screenHeight) {
@@ -126,7 +147,7 @@ void AutoPilot::Update(ScriptedInput& input, int screenWidth, int screenHeight) 
         input.Press(centre); // held without movement: starts the run without turning
         return;
     }
-    const float dx = m_skill == Skill::Good ? SteerGood(*lm) : SteerBad();
+    const float dx = Steer(*lm);
     Vector2 p = input.position();
     // A finger at the screen's edge lifts and comes back to the middle.
     if (p.x + dx < 0 || p.x + dx > static_cast<float>(screenWidth)) {

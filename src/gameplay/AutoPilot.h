@@ -1,5 +1,6 @@
 // The built-in pilot: plays the game through the scripted pointer only, as a finger would. `Good` reads
-// where the next ring's gaps are and drags toward the nearest; `Bad` drags at random.
+// where the next ring's gaps are and drags toward the nearest; `Bad` drags toward a random spot of each
+// ring that is not a gap (a red part when the ring has one), with a shaky hand, so it hits rings.
 #pragma once
 #include <cstdint>
 
@@ -22,15 +23,16 @@ public:
     static bool NearestGap(const SDObstacle& ring, float headAngle, float& gapAngle);
 
 private:
-    float SteerGood(const SDLevelManager& lm);
-    float SteerBad();
+    // Horizontal drag in pixels for this frame.
+    float Steer(const SDLevelManager& lm);
+    float BadTarget(const SDObstacle& ring, float headAngle);
     float NextRandom(); // in [0, 1)
 
     Skill m_skill;
     uint64_t m_state;
     int m_tapFrames = 0;     // frames the replay tap is held
-    float m_badDrag = 0;     // current random drag, pixels per frame
-    int m_badHold = 0;       // frames left on the current random drag
+    const SDObstacle* m_badRing = nullptr; // the ring the bad pilot has picked a spot on
+    float m_badAngle = 0;                  // that spot's roll, radians
 };
 
 } // namespace Snake

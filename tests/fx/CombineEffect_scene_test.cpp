@@ -70,5 +70,7 @@ TEST_F(EffectScene, ScaleOnEnableWaitsOutItsDelayAndPlaysItsEffectOnce) {
     EXPECT_TRUE(fx->IsPlaying());
     Step(30);
     EXPECT_NEAR(go->transform().localScale().x, 2, 1e-4f);
+    EXPECT_FALSE(pop->IsFnished());
+    Step(30); // a second after the delay
     EXPECT_TRUE(pop->IsFnished());
 }

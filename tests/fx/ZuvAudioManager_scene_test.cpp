@@ -76,9 +76,9 @@ TEST_F(AudioScene, StoredSwitchOnlyReadsOnAsOne) {
 }
 
 TEST_F(AudioScene, SecondManagerGivesWayToTheFirst) {
-    GameObject* go = GameObject::Create("Audio2");
-    go->AddComponent<ZuvAudioManager>();
+    Ref<GameObject> second = GameObject::Create("Audio2");
+    second->AddComponent<ZuvAudioManager>();
     Step();
     EXPECT_EQ(ZuvAudioManager::instance, manager);
-    EXPECT_FALSE(go->IsAlive());
+    EXPECT_FALSE(second);
 }
