@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/ProceduralMeshes.h"
+#include "content/ObstacleCatalogue.h"
 #include "content/RingRecipes.h"
 #include "content/TubeGeometry.h"
 #include "gameplay/IndentDraw.h"
@@ -38,13 +39,37 @@ SDPipeElement* Segment(Transform& parent, const char* name, const MeshPtr& mesh,
     pipe->m_radius = TG::SEGMENT_LENGTH;
     return pipe;
 }
+// The ring templates, made once: their prototypes are built once per engine and shared by every load,
+// instead of a new set per run.
+struct RingTemplates {
+    bool loaded = false;
+    Prefab finish;
+    std::vector<Prefab> rings;
+};
+
+bool InstallRings(SDObstacleResources& resources, std::string& error) {
+    static RingTemplates cache;
+    if (!cache.loaded) {
+        auto cat = content::ObstacleCatalogue::Load(&error);
+        if (!cat) return false;
+        cache.finish = content::RingRecipes::Ring(cat->finish, -1, true);
+        for (size_t i = 0; i < cat->templates.size(); ++i)
+            cache.rings.push_back(content::RingRecipes::Ring(cat->templates[i], static_cast<int>(i), false));
+        cache.loaded = true;
+    }
+    // Copies made after the prototype exists share it.
+    cache.finish.Prototype();
+    for (const Prefab& p : cache.rings) p.Prototype();
+    resources.SetTemplates(cache.finish, cache.rings);
+    return true;
+}
 } // namespace
 
 SDLevelEntity* BuildTrack(Transform& root, const MaterialPtr& pipe01, const MaterialPtr& pipe02) {
     GameObject* trackGo = Child(root, "Track");
     auto* resources = trackGo->AddComponent<SDObstacleResources>();
     std::string error;
-    if (!content::RingRecipes::InstallFromAssets(*resources, &error)) Log::Error("ring catalogue: " + error);
+    if (!InstallRings(*resources, error)) Log::Error("ring catalogue: " + error);
     auto* track = trackGo->AddComponent<SDLevelEntity>();
     track->m_obResources = resources;
     track->m_pipeBegin = &Child(trackGo->transform(), "PipeBegin")->transform();
