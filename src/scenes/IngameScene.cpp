@@ -179,7 +179,7 @@ struct Rig {
 
 Rig BuildSnake(Transform& root, Transform& hud, Label* levelUpText, GameObject* levelUpObj) {
     Rig rig;
-    GameObject* playerGo = Child(root, "Player");
+    GameObject* playerGo = Child(root, "Player", {0, 0, L::START_Z});
     auto* player = playerGo->AddComponent<SDPlayer>();
     player->m_speedFactor = L::SPEED_FACTOR_AT_1080 * 1080.f / static_cast<float>(std::max(1, Screen::width()));
 
@@ -224,7 +224,7 @@ Rig BuildSnake(Transform& root, Transform& hud, Label* levelUpText, GameObject* 
     const Color trailColor = GameSkins().pipeSkins.front().m_trailColor;
     rig.head = &headBody->transform();
 
-    GameObject* bodyGo = Child(root, "SnakeBody");
+    GameObject* bodyGo = Child(root, "SnakeBody", {0, 0, L::START_Z});
     auto* body = bodyGo->AddComponent<SDSnakeMovement>();
     GameObject* headSeg = Child(bodyGo->transform(), "HeadSegment");
     GameObject* headSegHolder = Child(headSeg->transform(), "Holder");
@@ -302,7 +302,7 @@ Prefab DigitPrefab(int digit) {
 }
 
 SDNumberHandler* BuildDigits(Transform& root) {
-    GameObject* go = Child(root, "LevelNumber", {0, 0, L::DIGITS_AHEAD});
+    GameObject* go = Child(root, "LevelNumber", {0, 0, L::START_Z + L::DIGITS_AHEAD});
     auto* h = go->AddComponent<SDNumberHandler>();
     for (int d = 0; d < 10; ++d) h->m_numbers[static_cast<size_t>(d)] = DigitPrefab(d);
     h->m_numberHolder = &go->transform();

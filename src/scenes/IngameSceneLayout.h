@@ -6,6 +6,8 @@ namespace scenes::IngameLayout {
 
 inline constexpr float HEAD_RIDE_RADIUS = 4.77f; // the head's centre from the tube's axis
 inline constexpr float HEAD_RADIUS = 0.5f;
+// The snake starts this far into the tube, so the camera behind it is inside the tube from the first frame.
+inline constexpr float START_Z = 10;
 inline constexpr float SEGMENT_RADIUS = 0.45f;   // body balls before the taper
 inline constexpr float SEGMENT_SPACING = 0.55f;  // anchor at a segment's back
 inline const platform::Vector3 CAMERA_OFFSET{0, 0, -8}; // on the axis: a sideways offset would not roll
