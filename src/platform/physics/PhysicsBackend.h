@@ -57,9 +57,11 @@ struct Rigidbody::Backend {
     btVector3 force{0, 0, 0};        // accumulated for the coming fixed step (Force and Acceleration)
     btVector3 torque{0, 0, 0};
     btVector3 angularAccel{0, 0, 0};
+    btVector3 preVelocity{0, 0, 0}; // linear velocity before the current substep
     int layer = 0;
     int depth = 0; // hierarchy depth: parents write back before children
     bool inWorld = false;
+    bool direct = false; // the body uses its single collider's shape instead of the compound
     PhysicsProxy proxy;
 };
 

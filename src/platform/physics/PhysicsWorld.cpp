@@ -19,6 +19,7 @@ namespace {
 
 constexpr float MAX_SUBSTEP = 1.f / 200.f;
 constexpr int MAX_SUBSTEPS = 8;
+constexpr float ROLLING_FRICTION = 0.02f;
 constexpr float RAY_CAP = 1e5f; // an "infinite" ray stops here
 
 btTransform PoseOf(const Transform& t) { return btTransform(ToBt(t.rotation()), ToBt(t.position())); }
@@ -71,7 +72,10 @@ struct PhysicsWorld::Impl {
     Impl() {
         world.getPairCache()->setOverlapFilterCallback(&filter);
         // Contacts are resolved with split impulses so deep contacts do not bounce debris out.
+        // Penetration is resolved by position only, never by velocity: otherwise a landing body is kicked
+        // back out, separates for a step and its contact flickers off and on.
         world.getSolverInfo().m_splitImpulse = 1;
+        world.getSolverInfo().m_splitImpulsePenetrationThreshold = 0;
     }
 };
 
@@ -246,8 +250,9 @@ void PhysicsWorld::RefreshMass(Rigidbody::Backend& b) {
         btVector3 inertia(0, 0, 0);
         btVector3 lo, hi;
         if (b.compound->getNumChildShapes() > 0) {
-            b.compound->calculateLocalInertia(mass, inertia);
-            b.compound->getAabb(btTransform::getIdentity(), lo, hi);
+            const btCollisionShape* shape = b.body->getCollisionShape();
+            shape->calculateLocalInertia(mass, inertia);
+            shape->getAabb(btTransform::getIdentity(), lo, hi);
         }
         if (b.compound->getNumChildShapes() == 0 || !(inertia.x() > 0 && inertia.y() > 0 && inertia.z() > 0))
             inertia = btVector3(1, 1, 1) * (0.1f * mass); // a 0.5 sphere, until colliders arrive
@@ -281,6 +286,22 @@ void PhysicsWorld::RefreshMass(Rigidbody::Backend& b) {
         body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
         body.setGravity(btVector3(0, 0, 0));
     }
+}
+
+void PhysicsWorld::UpdateBodyShape(Rigidbody::Backend& b) {
+    // A body made of one centred primitive on its own object uses that shape directly: Bullet sweeps
+    // only convex shapes (continuous collision), and a compound culls its children's contacts by their
+    // bare bounds, which drops a resting contact as soon as the body lifts a hair.
+    btCollisionShape* want = b.compound.get();
+    if (b.children.size() == 1) {
+        Collider::Backend& c = *b.children[0];
+        if (&c.owner->gameObject() == &b.owner->gameObject() && CenterOf(*c.owner) == Vector3(0))
+            want = c.shape.get();
+    }
+    if (b.body->getCollisionShape() == want) return;
+    b.body->setCollisionShape(want);
+    b.direct = want != b.compound.get();
+    if (b.inWorld) ReinsertBody(b);
 }
 
 void PhysicsWorld::AddBody(Rigidbody& rb) {
@@ -389,6 +410,10 @@ void PhysicsWorld::Attach(Collider::Backend& c) {
         b->children.push_back(&c);
         b->body->setFriction(col.friction());
         b->body->setRestitution(col.bounciness());
+        // A little rolling resistance: round debris in a tube would otherwise rock forever.
+        b->body->setRollingFriction(ROLLING_FRICTION);
+        b->body->setSpinningFriction(ROLLING_FRICTION);
+        UpdateBodyShape(*b);
         RefreshMass(*b);
         b->body->activate(true);
         return;
@@ -430,6 +455,7 @@ void PhysicsWorld::Detach(Collider::Backend& c) {
         b.children[size_t(i)] = b.children.back();
         b.children[size_t(i)]->childIndex = i;
         b.children.pop_back();
+        UpdateBodyShape(b);
         RefreshMass(b);
         b.body->activate(true);
     }
@@ -614,6 +640,7 @@ void PhysicsWorld::FixedStep(float dt) {
                 pose.setRotation(b->kinematicFrom.getRotation().slerp(b->kinematicTo.getRotation(), f));
                 body.setWorldTransform(pose);
             } else if (body.isActive()) {
+                b->preVelocity = body.getLinearVelocity();
                 if (!b->force.isZero()) body.applyCentralForce(b->force);
                 if (!b->torque.isZero()) body.applyTorque(b->torque);
                 if (!b->angularAccel.isZero())
@@ -668,18 +695,21 @@ void PhysicsWorld::CollectContacts() {
             if (p->collider) return p->collider;
             auto& kids = p->body->children;
             if (kids.empty()) return nullptr;
+            if (p->body->direct) return kids[0];
             return (index >= 0 && size_t(index) < kids.size()) ? kids[size_t(index)] : kids[0];
         };
         Collider::Backend* ca = pick(pa, pt.m_index0);
         Collider::Backend* cb = pick(pb, pt.m_index1);
         if (!ca || !cb || ca == cb) continue;
-        auto velocityOf = [](const btCollisionObject* o) {
-            const btRigidBody* rb = btRigidBody::upcast(o);
-            return rb ? FromBt(rb->getLinearVelocity()) : Vector3(0);
+        // Velocities from before the substep's solve: what the bodies hit each other with.
+        auto velocityOf = [](const PhysicsProxy* p) {
+            if (!p->body) return Vector3(0);
+            const Rigidbody::Backend& b = *p->body;
+            return FromBt(b.owner->isKinematic() ? b.body->getLinearVelocity() : b.preVelocity);
         };
         Pair p;
         Vector3 normal = FromBt(pt.m_normalWorldOnB); // points from body1 toward body0
-        Vector3 rel = velocityOf(m->getBody0()) - velocityOf(m->getBody1());
+        Vector3 rel = velocityOf(pa) - velocityOf(pb);
         if (ca->id < cb->id) {
             p.a = ca->id;
             p.b = cb->id;
@@ -891,7 +921,8 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit* hit, f
     Collider::Backend* c = p->collider;
     if (!c && p->body && !p->body->children.empty()) {
         auto& kids = p->body->children;
-        c = (cb.m_index >= 0 && size_t(cb.m_index) < kids.size()) ? kids[size_t(cb.m_index)] : kids[0];
+        bool indexed = !p->body->direct && cb.m_index >= 0 && size_t(cb.m_index) < kids.size();
+        c = indexed ? kids[size_t(cb.m_index)] : kids[0];
     }
     if (!c) return false;
     if (!hit) return true;

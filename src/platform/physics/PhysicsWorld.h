@@ -88,6 +88,7 @@ private:
     Rigidbody::Backend* NearestBody(const Collider& c, const Rigidbody* except) const;
     void RebuildShape(Collider::Backend& c);
     void RefreshMass(Rigidbody::Backend& b);
+    void UpdateBodyShape(Rigidbody::Backend& b);
     void ReinsertBody(Rigidbody::Backend& b);
     void ReinsertObject(Collider::Backend& c);
     void ReinsertAll();
