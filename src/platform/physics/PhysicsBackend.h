@@ -38,6 +38,9 @@ struct Collider::Backend {
     int childIndex = -1;                 // index in the body's compound
     btTransform childLocal = btTransform::getIdentity();
     uint32_t seenVersion = ~0u;         // transform version last synced
+    Vector3 localPosition{0};           // for a direct child of the body: its local pose when synced
+    Quaternion localRotation{1, 0, 0, 0};
+    bool localValid = false;
     int layer = 0;
     PhysicsProxy proxy;
 

@@ -59,11 +59,22 @@ struct PairFilter : btOverlapFilterCallback {
     }
 };
 
+// Pairs that only report (triggers, kinematic or static against kinematic or static) need no contact
+// for the solver: they are tested once per fixed step, on its last substep, like any engine at 50 Hz.
+struct Dispatcher : btCollisionDispatcher {
+    explicit Dispatcher(btCollisionConfiguration* c) : btCollisionDispatcher(c) {}
+    bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
+        if (!lastSubstep && !needsResponse(a, b)) return false;
+        return btCollisionDispatcher::needsCollision(a, b);
+    }
+    bool lastSubstep = true;
+};
+
 } // namespace
 
 struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
+    Dispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
@@ -71,6 +82,8 @@ struct PhysicsWorld::Impl {
 
     Impl() {
         world.getPairCache()->setOverlapFilterCallback(&filter);
+        // Sleeping and static objects keep their bounds; the world refreshes moved static ones itself.
+        world.setForceUpdateAllAabbs(false);
         // Contacts are resolved with split impulses so deep contacts do not bounce debris out.
         // Penetration is resolved by position only, never by velocity: otherwise a landing body is kicked
         // back out, separates for a step and its contact flickers off and on.
@@ -405,6 +418,7 @@ void PhysicsWorld::Attach(Collider::Backend& c) {
     if (b && !col.isTrigger() && !IsMesh(col)) {
         // A solid primitive joins its body's compound.
         c.childLocal = PoseOf(b->owner->transform()).inverse() * PoseOf(col.transform()) * offset;
+        c.localValid = false;
         b->compound->addChildShape(c.childLocal, c.shape.get());
         c.childIndex = b->compound->getNumChildShapes() - 1;
         b->children.push_back(&c);
@@ -590,6 +604,14 @@ void PhysicsWorld::SyncFromTransforms() {
                 compoundMoved = true;
                 break;
             }
+            // A direct child that kept its local pose only moved with the body: nothing to update.
+            bool direct = ct.parent() == &t;
+            if (direct && c->localValid && ct.localPosition() == c->localPosition &&
+                ct.localRotation() == c->localRotation)
+                continue;
+            c->localPosition = ct.localPosition();
+            c->localRotation = ct.localRotation();
+            c->localValid = direct;
             btTransform offset(btQuaternion::getIdentity(), ToBt(CenterOf(*c->owner) * c->builtScale));
             btTransform local = PoseOf(t).inverse() * PoseOf(ct) * offset;
             const btTransform& old = c->childLocal;
@@ -647,6 +669,7 @@ void PhysicsWorld::FixedStep(float dt) {
                     body.setAngularVelocity(body.getAngularVelocity() + b->angularAccel * h);
             }
         }
+        m_impl->dispatcher.lastSubstep = i == n - 1;
         world.stepSimulation(h, 0);
         for (auto* b : m_bodies) {
             btRigidBody& body = *b->body;
@@ -659,7 +682,7 @@ void PhysicsWorld::FixedStep(float dt) {
             if (len > cap && len > 0) w *= cap / len;
             body.setAngularVelocity(w);
         }
-        CollectContacts();
+        CollectContacts(i == n - 1);
     }
     // Write dynamic poses back, parents first (the list is sorted by depth).
     for (auto* b : m_bodies) {
@@ -680,13 +703,15 @@ void PhysicsWorld::FixedStep(float dt) {
     DispatchEvents();
 }
 
-void PhysicsWorld::CollectContacts() {
+void PhysicsWorld::CollectContacts(bool lastSubstep) {
     auto& disp = m_impl->dispatcher;
     int count = disp.getNumManifolds();
     for (int i = 0; i < count; ++i) {
         btPersistentManifold* m = disp.getManifoldByIndexInternal(i);
         int points = m->getNumContacts();
         if (points <= 0) continue;
+        // Pairs with both sides asleep cannot change within the step: the last substep reports them.
+        if (!lastSubstep && !m->getBody0()->isActive() && !m->getBody1()->isActive()) continue;
         PhysicsProxy* pa = ProxyOf(m->getBody0());
         PhysicsProxy* pb = ProxyOf(m->getBody1());
         if (!pa || !pb) continue;
@@ -724,6 +749,7 @@ void PhysicsWorld::CollectContacts() {
         p.trigger = ca->owner->isTrigger() || cb->owner->isTrigger();
         p.point = FromBt(pt.getPositionWorldOnB());
         p.contactCount = points;
+        p.order = uint32_t(m_cur.size());
         m_cur.push_back(p);
     }
 }
@@ -732,7 +758,9 @@ void PhysicsWorld::DiffPairs() {
     auto less = [](const Pair& x, const Pair& y) { return x.a != y.a ? x.a < y.a : x.b < y.b; };
     auto same = [](const Pair& x, const Pair& y) { return x.a == y.a && x.b == y.b; };
     // Several substeps and manifolds may report one pair: keep the first (earliest) report.
-    std::stable_sort(m_cur.begin(), m_cur.end(), less);
+    std::sort(m_cur.begin(), m_cur.end(), [&](const Pair& x, const Pair& y) {
+        return less(x, y) || (same(x, y) && x.order < y.order);
+    });
     m_cur.erase(std::unique(m_cur.begin(), m_cur.end(), same), m_cur.end());
     m_events.clear();
     size_t i = 0, j = 0;
@@ -914,6 +942,7 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit* hit, f
     float dist = std::min(maxDistance, RAY_CAP);
     btVector3 from = ToBt(origin), to = ToBt(origin + dir * dist);
     ClosestRay cb(from, to, layerMask, hitTriggers);
+    m_impl->dispatcher.lastSubstep = true;
     m_impl->world.rayTest(from, to, cb);
     if (!cb.hasHit()) return false;
     PhysicsProxy* p = ProxyOf(cb.m_collisionObject);

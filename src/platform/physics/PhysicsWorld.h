@@ -62,6 +62,7 @@ private:
         uint32_t a = 0, b = 0; // collider ids, a < b
         bool trigger = false;
         uint8_t notified = 0;  // bit 0: side a got its begin, bit 1: side b
+        uint32_t order = 0;    // report order within the step
         int contactCount = 0;
         Vector3 point{0};
         Vector3 normal{0};     // from b toward a
@@ -74,7 +75,7 @@ private:
     };
 
     void SyncFromTransforms();
-    void CollectContacts();
+    void CollectContacts(bool lastSubstep);
     void DiffPairs();
     void DispatchEvents();
     void DeliverBegin(Event& e);
