@@ -292,6 +292,8 @@ TEST_F(PhysicsScene, ForceModesChangeVelocityByTheirRule) {
     rb->AddTorque({5, 0, 0}, ForceMode::VelocityChange);
     rb->AddForce({0, 50, 0}, ForceMode::VelocityChange);
     engine->Tick(0.02f);
+    rb->SetVelocity({0, 3, 0}); // frozen axes stay frozen even when set directly
+    EXPECT_NEAR(rb->velocity().y, 0, 1e-6f);
     EXPECT_NEAR(rb->angularVelocity().z, 2 + 10 * 0.02f, 1e-3f);
     EXPECT_NEAR(rb->angularVelocity().x, 0, 1e-6f);
     EXPECT_NEAR(rb->velocity().y, 0, 1e-6f);
@@ -374,6 +376,19 @@ TEST_F(PhysicsScene, StaticAndKinematicCollidersFollowTheirTransforms) {
         EXPECT_NEAR(hit.normal.z, -1.f, 1e-4f);
         DestroyImmediate(ring);
     }
+}
+
+TEST_F(PhysicsScene, RestingBodyWakesWhenItsStaticSupportMovesAway) {
+    GameObject* shelf = Floor();
+    GameObject* box = Object("box", {0, 2, 0});
+    box->AddComponent<BoxCollider>(Vector3(0.5f));
+    Rigidbody* rb = Body(box);
+    Seconds(4);
+    ASSERT_TRUE(rb->IsSleeping());
+    shelf->transform().SetPosition({30, 0, 0});
+    Seconds(1);
+    EXPECT_FALSE(rb->IsSleeping());
+    EXPECT_LT(box->transform().position().y, -1.f);
 }
 
 TEST_F(PhysicsScene, KinematicBodyPushesDynamicOnes) {

@@ -42,6 +42,7 @@ struct Collider::Backend {
     Quaternion localRotation{1, 0, 0, 0};
     bool localValid = false;
     int layer = 0;
+    uint32_t movedAt = 0; // fixed step in which a static collider last moved
     PhysicsProxy proxy;
 
     bool separate() const { return object != nullptr; }

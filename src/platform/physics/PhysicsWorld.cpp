@@ -524,7 +524,7 @@ Vector3 PhysicsWorld::BodyAngularVelocity(const Rigidbody& rb) const {
 void PhysicsWorld::SetBodyVelocity(Rigidbody& rb, Vector3 v) {
     if (rb.isKinematic()) return;
     btRigidBody& body = *rb.backend()->body;
-    body.setLinearVelocity(ToBt(v));
+    body.setLinearVelocity(ToBt(v) * body.getLinearFactor()); // frozen axes stay frozen
     if (v != Vector3(0)) body.activate(true);
 }
 
@@ -533,7 +533,7 @@ void PhysicsWorld::SetBodyAngularVelocity(Rigidbody& rb, Vector3 w) {
     btRigidBody& body = *rb.backend()->body;
     float len = glm::length(w), cap = rb.maxAngularVelocity();
     if (len > cap && len > 0) w *= cap / len;
-    body.setAngularVelocity(ToBt(w));
+    body.setAngularVelocity(ToBt(w) * body.getAngularFactor());
     if (w != Vector3(0)) body.activate(true);
 }
 
@@ -576,6 +576,7 @@ void PhysicsWorld::WakeBody(Rigidbody& rb) { rb.backend()->body->activate(true);
 // ---- the step -------------------------------------------------------------------------------------------
 
 void PhysicsWorld::SyncFromTransforms() {
+    ++m_stepCount;
     for (auto* b : m_bodies) {
         Transform& t = b->owner->transform();
         if (b->owner->gameObject().layer() != b->layer) ReinsertBody(*b);
@@ -584,6 +585,7 @@ void PhysicsWorld::SyncFromTransforms() {
             if (t.version() != b->writtenVersion) {
                 b->kinematicTo = PoseOf(t);
                 b->writtenVersion = t.version();
+                t.hasChanged = false;
             }
         } else if (t.version() != b->writtenVersion) {
             // Moved by game code: teleport, without a sweep from the old pose.
@@ -627,12 +629,14 @@ void PhysicsWorld::SyncFromTransforms() {
             b->body->activate(true);
         }
     }
+    bool movedStatic = false;
     for (size_t i = 0; i < m_separates.size(); ++i) {
         Collider::Backend* c = m_separates[i];
-        const Transform& ct = c->owner->transform();
+        Transform& ct = c->owner->transform();
         if (c->owner->gameObject().layer() != c->layer) ReinsertObject(*c);
         if (ct.version() == c->seenVersion) continue;
         c->seenVersion = ct.version();
+        ct.hasChanged = false;
         if (AbsScale(ct) != c->builtScale) {
             ColliderChanged(*c->owner);
             continue; // the list slot now holds another collider: it catches up next step
@@ -640,6 +644,25 @@ void PhysicsWorld::SyncFromTransforms() {
         btTransform offset(btQuaternion::getIdentity(), ToBt(CenterOf(*c->owner) * c->builtScale));
         c->object->setWorldTransform(PoseOf(ct) * offset);
         m_impl->world.updateSingleAabb(c->object.get());
+        if (!c->body) {
+            movedStatic = true;
+            c->movedAt = m_stepCount;
+        }
+    }
+    if (!movedStatic) return;
+    // Bullet wakes bodies that kinematic bodies touch, not those that moved static colliders touch.
+    auto& disp = m_impl->dispatcher;
+    for (int i = 0, n = disp.getNumManifolds(); i < n; ++i) {
+        btPersistentManifold* m = disp.getManifoldByIndexInternal(i);
+        if (m->getNumContacts() == 0) continue;
+        auto moved = [this](const btCollisionObject* o) {
+            PhysicsProxy* p = ProxyOf(o);
+            return p && p->collider && !p->collider->body && p->collider->movedAt == m_stepCount;
+        };
+        btCollisionObject* a = const_cast<btCollisionObject*>(m->getBody0());
+        btCollisionObject* b = const_cast<btCollisionObject*>(m->getBody1());
+        if (!a->isActive() && moved(b)) a->activate();
+        if (!b->isActive() && moved(a)) b->activate();
     }
 }
 
@@ -710,8 +733,11 @@ void PhysicsWorld::CollectContacts(bool lastSubstep) {
         btPersistentManifold* m = disp.getManifoldByIndexInternal(i);
         int points = m->getNumContacts();
         if (points <= 0) continue;
-        // Pairs with both sides asleep cannot change within the step: the last substep reports them.
-        if (!lastSubstep && !m->getBody0()->isActive() && !m->getBody1()->isActive()) continue;
+        // Pairs with both sides asleep cannot change within the step, and report-only pairs are only
+        // tested on the last substep (their earlier points are last step's): the last substep has them.
+        if (!lastSubstep && ((!m->getBody0()->isActive() && !m->getBody1()->isActive()) ||
+                             !disp.needsResponse(m->getBody0(), m->getBody1())))
+            continue;
         PhysicsProxy* pa = ProxyOf(m->getBody0());
         PhysicsProxy* pb = ProxyOf(m->getBody1());
         if (!pa || !pb) continue;

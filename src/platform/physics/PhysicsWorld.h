@@ -100,6 +100,7 @@ private:
     Vector3 m_gravity{0, -9.81f, 0};
     uint32_t m_ignore[32] = {}; // bit j of m_ignore[i]: layers i and j do not collide
     uint32_t m_nextId = 1;
+    uint32_t m_stepCount = 0;
     std::vector<Rigidbody::Backend*> m_bodies;
     std::vector<Collider::Backend*> m_separates; // colliders with their own collision object
     std::unordered_map<uint32_t, Collider::Backend*> m_colliderById;
