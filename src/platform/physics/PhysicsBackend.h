@@ -38,7 +38,11 @@ struct Collider::Backend {
     int childIndex = -1;                 // index in the body's compound
     btTransform childLocal = btTransform::getIdentity();
     uint32_t seenVersion = ~0u;         // transform version last synced
+    Vector3 localPosition{0};           // for a direct child of the body: its local pose when synced
+    Quaternion localRotation{1, 0, 0, 0};
+    bool localValid = false;
     int layer = 0;
+    uint32_t movedAt = 0; // fixed step in which a static collider last moved
     PhysicsProxy proxy;
 
     bool separate() const { return object != nullptr; }
@@ -57,9 +61,11 @@ struct Rigidbody::Backend {
     btVector3 force{0, 0, 0};        // accumulated for the coming fixed step (Force and Acceleration)
     btVector3 torque{0, 0, 0};
     btVector3 angularAccel{0, 0, 0};
+    btVector3 preVelocity{0, 0, 0}; // linear velocity before the current substep
     int layer = 0;
     int depth = 0; // hierarchy depth: parents write back before children
     bool inWorld = false;
+    bool direct = false; // the body uses its single collider's shape instead of the compound
     PhysicsProxy proxy;
 };
 

@@ -19,6 +19,7 @@ namespace {
 
 constexpr float MAX_SUBSTEP = 1.f / 200.f;
 constexpr int MAX_SUBSTEPS = 8;
+constexpr float ROLLING_FRICTION = 0.02f;
 constexpr float RAY_CAP = 1e5f; // an "infinite" ray stops here
 
 btTransform PoseOf(const Transform& t) { return btTransform(ToBt(t.rotation()), ToBt(t.position())); }
@@ -58,11 +59,22 @@ struct PairFilter : btOverlapFilterCallback {
     }
 };
 
+// Pairs that only report (triggers, kinematic or static against kinematic or static) need no contact
+// for the solver: they are tested once per fixed step, on its last substep, like any engine at 50 Hz.
+struct Dispatcher : btCollisionDispatcher {
+    explicit Dispatcher(btCollisionConfiguration* c) : btCollisionDispatcher(c) {}
+    bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
+        if (!lastSubstep && !needsResponse(a, b)) return false;
+        return btCollisionDispatcher::needsCollision(a, b);
+    }
+    bool lastSubstep = true;
+};
+
 } // namespace
 
 struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
+    Dispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
@@ -70,8 +82,13 @@ struct PhysicsWorld::Impl {
 
     Impl() {
         world.getPairCache()->setOverlapFilterCallback(&filter);
+        // Sleeping and static objects keep their bounds; the world refreshes moved static ones itself.
+        world.setForceUpdateAllAabbs(false);
         // Contacts are resolved with split impulses so deep contacts do not bounce debris out.
+        // Penetration is resolved by position only, never by velocity: otherwise a landing body is kicked
+        // back out, separates for a step and its contact flickers off and on.
         world.getSolverInfo().m_splitImpulse = 1;
+        world.getSolverInfo().m_splitImpulsePenetrationThreshold = 0;
     }
 };
 
@@ -246,8 +263,9 @@ void PhysicsWorld::RefreshMass(Rigidbody::Backend& b) {
         btVector3 inertia(0, 0, 0);
         btVector3 lo, hi;
         if (b.compound->getNumChildShapes() > 0) {
-            b.compound->calculateLocalInertia(mass, inertia);
-            b.compound->getAabb(btTransform::getIdentity(), lo, hi);
+            const btCollisionShape* shape = b.body->getCollisionShape();
+            shape->calculateLocalInertia(mass, inertia);
+            shape->getAabb(btTransform::getIdentity(), lo, hi);
         }
         if (b.compound->getNumChildShapes() == 0 || !(inertia.x() > 0 && inertia.y() > 0 && inertia.z() > 0))
             inertia = btVector3(1, 1, 1) * (0.1f * mass); // a 0.5 sphere, until colliders arrive
@@ -281,6 +299,22 @@ void PhysicsWorld::RefreshMass(Rigidbody::Backend& b) {
         body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
         body.setGravity(btVector3(0, 0, 0));
     }
+}
+
+void PhysicsWorld::UpdateBodyShape(Rigidbody::Backend& b) {
+    // A body made of one centred primitive on its own object uses that shape directly: Bullet sweeps
+    // only convex shapes (continuous collision), and a compound culls its children's contacts by their
+    // bare bounds, which drops a resting contact as soon as the body lifts a hair.
+    btCollisionShape* want = b.compound.get();
+    if (b.children.size() == 1) {
+        Collider::Backend& c = *b.children[0];
+        if (&c.owner->gameObject() == &b.owner->gameObject() && CenterOf(*c.owner) == Vector3(0))
+            want = c.shape.get();
+    }
+    if (b.body->getCollisionShape() == want) return;
+    b.body->setCollisionShape(want);
+    b.direct = want != b.compound.get();
+    if (b.inWorld) ReinsertBody(b);
 }
 
 void PhysicsWorld::AddBody(Rigidbody& rb) {
@@ -384,11 +418,16 @@ void PhysicsWorld::Attach(Collider::Backend& c) {
     if (b && !col.isTrigger() && !IsMesh(col)) {
         // A solid primitive joins its body's compound.
         c.childLocal = PoseOf(b->owner->transform()).inverse() * PoseOf(col.transform()) * offset;
+        c.localValid = false;
         b->compound->addChildShape(c.childLocal, c.shape.get());
         c.childIndex = b->compound->getNumChildShapes() - 1;
         b->children.push_back(&c);
         b->body->setFriction(col.friction());
         b->body->setRestitution(col.bounciness());
+        // A little rolling resistance: round debris in a tube would otherwise rock forever.
+        b->body->setRollingFriction(ROLLING_FRICTION);
+        b->body->setSpinningFriction(ROLLING_FRICTION);
+        UpdateBodyShape(*b);
         RefreshMass(*b);
         b->body->activate(true);
         return;
@@ -430,6 +469,7 @@ void PhysicsWorld::Detach(Collider::Backend& c) {
         b.children[size_t(i)] = b.children.back();
         b.children[size_t(i)]->childIndex = i;
         b.children.pop_back();
+        UpdateBodyShape(b);
         RefreshMass(b);
         b.body->activate(true);
     }
@@ -484,7 +524,7 @@ Vector3 PhysicsWorld::BodyAngularVelocity(const Rigidbody& rb) const {
 void PhysicsWorld::SetBodyVelocity(Rigidbody& rb, Vector3 v) {
     if (rb.isKinematic()) return;
     btRigidBody& body = *rb.backend()->body;
-    body.setLinearVelocity(ToBt(v));
+    body.setLinearVelocity(ToBt(v) * body.getLinearFactor()); // frozen axes stay frozen
     if (v != Vector3(0)) body.activate(true);
 }
 
@@ -493,7 +533,7 @@ void PhysicsWorld::SetBodyAngularVelocity(Rigidbody& rb, Vector3 w) {
     btRigidBody& body = *rb.backend()->body;
     float len = glm::length(w), cap = rb.maxAngularVelocity();
     if (len > cap && len > 0) w *= cap / len;
-    body.setAngularVelocity(ToBt(w));
+    body.setAngularVelocity(ToBt(w) * body.getAngularFactor());
     if (w != Vector3(0)) body.activate(true);
 }
 
@@ -536,6 +576,7 @@ void PhysicsWorld::WakeBody(Rigidbody& rb) { rb.backend()->body->activate(true);
 // ---- the step -------------------------------------------------------------------------------------------
 
 void PhysicsWorld::SyncFromTransforms() {
+    ++m_stepCount;
     for (auto* b : m_bodies) {
         Transform& t = b->owner->transform();
         if (b->owner->gameObject().layer() != b->layer) ReinsertBody(*b);
@@ -544,6 +585,7 @@ void PhysicsWorld::SyncFromTransforms() {
             if (t.version() != b->writtenVersion) {
                 b->kinematicTo = PoseOf(t);
                 b->writtenVersion = t.version();
+                t.hasChanged = false;
             }
         } else if (t.version() != b->writtenVersion) {
             // Moved by game code: teleport, without a sweep from the old pose.
@@ -564,6 +606,14 @@ void PhysicsWorld::SyncFromTransforms() {
                 compoundMoved = true;
                 break;
             }
+            // A direct child that kept its local pose only moved with the body: nothing to update.
+            bool direct = ct.parent() == &t;
+            if (direct && c->localValid && ct.localPosition() == c->localPosition &&
+                ct.localRotation() == c->localRotation)
+                continue;
+            c->localPosition = ct.localPosition();
+            c->localRotation = ct.localRotation();
+            c->localValid = direct;
             btTransform offset(btQuaternion::getIdentity(), ToBt(CenterOf(*c->owner) * c->builtScale));
             btTransform local = PoseOf(t).inverse() * PoseOf(ct) * offset;
             const btTransform& old = c->childLocal;
@@ -579,12 +629,14 @@ void PhysicsWorld::SyncFromTransforms() {
             b->body->activate(true);
         }
     }
+    bool movedStatic = false;
     for (size_t i = 0; i < m_separates.size(); ++i) {
         Collider::Backend* c = m_separates[i];
-        const Transform& ct = c->owner->transform();
+        Transform& ct = c->owner->transform();
         if (c->owner->gameObject().layer() != c->layer) ReinsertObject(*c);
         if (ct.version() == c->seenVersion) continue;
         c->seenVersion = ct.version();
+        ct.hasChanged = false;
         if (AbsScale(ct) != c->builtScale) {
             ColliderChanged(*c->owner);
             continue; // the list slot now holds another collider: it catches up next step
@@ -592,6 +644,25 @@ void PhysicsWorld::SyncFromTransforms() {
         btTransform offset(btQuaternion::getIdentity(), ToBt(CenterOf(*c->owner) * c->builtScale));
         c->object->setWorldTransform(PoseOf(ct) * offset);
         m_impl->world.updateSingleAabb(c->object.get());
+        if (!c->body) {
+            movedStatic = true;
+            c->movedAt = m_stepCount;
+        }
+    }
+    if (!movedStatic) return;
+    // Bullet wakes bodies that kinematic bodies touch, not those that moved static colliders touch.
+    auto& disp = m_impl->dispatcher;
+    for (int i = 0, n = disp.getNumManifolds(); i < n; ++i) {
+        btPersistentManifold* m = disp.getManifoldByIndexInternal(i);
+        if (m->getNumContacts() == 0) continue;
+        auto moved = [this](const btCollisionObject* o) {
+            PhysicsProxy* p = ProxyOf(o);
+            return p && p->collider && !p->collider->body && p->collider->movedAt == m_stepCount;
+        };
+        btCollisionObject* a = const_cast<btCollisionObject*>(m->getBody0());
+        btCollisionObject* b = const_cast<btCollisionObject*>(m->getBody1());
+        if (!a->isActive() && moved(b)) a->activate();
+        if (!b->isActive() && moved(a)) b->activate();
     }
 }
 
@@ -614,12 +685,14 @@ void PhysicsWorld::FixedStep(float dt) {
                 pose.setRotation(b->kinematicFrom.getRotation().slerp(b->kinematicTo.getRotation(), f));
                 body.setWorldTransform(pose);
             } else if (body.isActive()) {
+                b->preVelocity = body.getLinearVelocity();
                 if (!b->force.isZero()) body.applyCentralForce(b->force);
                 if (!b->torque.isZero()) body.applyTorque(b->torque);
                 if (!b->angularAccel.isZero())
                     body.setAngularVelocity(body.getAngularVelocity() + b->angularAccel * h);
             }
         }
+        m_impl->dispatcher.lastSubstep = i == n - 1;
         world.stepSimulation(h, 0);
         for (auto* b : m_bodies) {
             btRigidBody& body = *b->body;
@@ -632,7 +705,7 @@ void PhysicsWorld::FixedStep(float dt) {
             if (len > cap && len > 0) w *= cap / len;
             body.setAngularVelocity(w);
         }
-        CollectContacts();
+        CollectContacts(i == n - 1);
     }
     // Write dynamic poses back, parents first (the list is sorted by depth).
     for (auto* b : m_bodies) {
@@ -653,13 +726,18 @@ void PhysicsWorld::FixedStep(float dt) {
     DispatchEvents();
 }
 
-void PhysicsWorld::CollectContacts() {
+void PhysicsWorld::CollectContacts(bool lastSubstep) {
     auto& disp = m_impl->dispatcher;
     int count = disp.getNumManifolds();
     for (int i = 0; i < count; ++i) {
         btPersistentManifold* m = disp.getManifoldByIndexInternal(i);
         int points = m->getNumContacts();
         if (points <= 0) continue;
+        // Pairs with both sides asleep cannot change within the step, and report-only pairs are only
+        // tested on the last substep (their earlier points are last step's): the last substep has them.
+        if (!lastSubstep && ((!m->getBody0()->isActive() && !m->getBody1()->isActive()) ||
+                             !disp.needsResponse(m->getBody0(), m->getBody1())))
+            continue;
         PhysicsProxy* pa = ProxyOf(m->getBody0());
         PhysicsProxy* pb = ProxyOf(m->getBody1());
         if (!pa || !pb) continue;
@@ -668,18 +746,21 @@ void PhysicsWorld::CollectContacts() {
             if (p->collider) return p->collider;
             auto& kids = p->body->children;
             if (kids.empty()) return nullptr;
+            if (p->body->direct) return kids[0];
             return (index >= 0 && size_t(index) < kids.size()) ? kids[size_t(index)] : kids[0];
         };
         Collider::Backend* ca = pick(pa, pt.m_index0);
         Collider::Backend* cb = pick(pb, pt.m_index1);
         if (!ca || !cb || ca == cb) continue;
-        auto velocityOf = [](const btCollisionObject* o) {
-            const btRigidBody* rb = btRigidBody::upcast(o);
-            return rb ? FromBt(rb->getLinearVelocity()) : Vector3(0);
+        // Velocities from before the substep's solve: what the bodies hit each other with.
+        auto velocityOf = [](const PhysicsProxy* p) {
+            if (!p->body) return Vector3(0);
+            const Rigidbody::Backend& b = *p->body;
+            return FromBt(b.owner->isKinematic() ? b.body->getLinearVelocity() : b.preVelocity);
         };
         Pair p;
         Vector3 normal = FromBt(pt.m_normalWorldOnB); // points from body1 toward body0
-        Vector3 rel = velocityOf(m->getBody0()) - velocityOf(m->getBody1());
+        Vector3 rel = velocityOf(pa) - velocityOf(pb);
         if (ca->id < cb->id) {
             p.a = ca->id;
             p.b = cb->id;
@@ -694,6 +775,7 @@ void PhysicsWorld::CollectContacts() {
         p.trigger = ca->owner->isTrigger() || cb->owner->isTrigger();
         p.point = FromBt(pt.getPositionWorldOnB());
         p.contactCount = points;
+        p.order = uint32_t(m_cur.size());
         m_cur.push_back(p);
     }
 }
@@ -702,7 +784,9 @@ void PhysicsWorld::DiffPairs() {
     auto less = [](const Pair& x, const Pair& y) { return x.a != y.a ? x.a < y.a : x.b < y.b; };
     auto same = [](const Pair& x, const Pair& y) { return x.a == y.a && x.b == y.b; };
     // Several substeps and manifolds may report one pair: keep the first (earliest) report.
-    std::stable_sort(m_cur.begin(), m_cur.end(), less);
+    std::sort(m_cur.begin(), m_cur.end(), [&](const Pair& x, const Pair& y) {
+        return less(x, y) || (same(x, y) && x.order < y.order);
+    });
     m_cur.erase(std::unique(m_cur.begin(), m_cur.end(), same), m_cur.end());
     m_events.clear();
     size_t i = 0, j = 0;
@@ -884,6 +968,7 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit* hit, f
     float dist = std::min(maxDistance, RAY_CAP);
     btVector3 from = ToBt(origin), to = ToBt(origin + dir * dist);
     ClosestRay cb(from, to, layerMask, hitTriggers);
+    m_impl->dispatcher.lastSubstep = true;
     m_impl->world.rayTest(from, to, cb);
     if (!cb.hasHit()) return false;
     PhysicsProxy* p = ProxyOf(cb.m_collisionObject);
@@ -891,7 +976,8 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit* hit, f
     Collider::Backend* c = p->collider;
     if (!c && p->body && !p->body->children.empty()) {
         auto& kids = p->body->children;
-        c = (cb.m_index >= 0 && size_t(cb.m_index) < kids.size()) ? kids[size_t(cb.m_index)] : kids[0];
+        bool indexed = !p->body->direct && cb.m_index >= 0 && size_t(cb.m_index) < kids.size();
+        c = indexed ? kids[size_t(cb.m_index)] : kids[0];
     }
     if (!c) return false;
     if (!hit) return true;

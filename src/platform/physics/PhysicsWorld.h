@@ -62,6 +62,7 @@ private:
         uint32_t a = 0, b = 0; // collider ids, a < b
         bool trigger = false;
         uint8_t notified = 0;  // bit 0: side a got its begin, bit 1: side b
+        uint32_t order = 0;    // report order within the step
         int contactCount = 0;
         Vector3 point{0};
         Vector3 normal{0};     // from b toward a
@@ -74,7 +75,7 @@ private:
     };
 
     void SyncFromTransforms();
-    void CollectContacts();
+    void CollectContacts(bool lastSubstep);
     void DiffPairs();
     void DispatchEvents();
     void DeliverBegin(Event& e);
@@ -88,6 +89,7 @@ private:
     Rigidbody::Backend* NearestBody(const Collider& c, const Rigidbody* except) const;
     void RebuildShape(Collider::Backend& c);
     void RefreshMass(Rigidbody::Backend& b);
+    void UpdateBodyShape(Rigidbody::Backend& b);
     void ReinsertBody(Rigidbody::Backend& b);
     void ReinsertObject(Collider::Backend& c);
     void ReinsertAll();
@@ -98,6 +100,7 @@ private:
     Vector3 m_gravity{0, -9.81f, 0};
     uint32_t m_ignore[32] = {}; // bit j of m_ignore[i]: layers i and j do not collide
     uint32_t m_nextId = 1;
+    uint32_t m_stepCount = 0;
     std::vector<Rigidbody::Backend*> m_bodies;
     std::vector<Collider::Backend*> m_separates; // colliders with their own collision object
     std::unordered_map<uint32_t, Collider::Backend*> m_colliderById;

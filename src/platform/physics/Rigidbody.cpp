@@ -85,4 +85,13 @@ void Rigidbody::AddTorque(Vector3 t, ForceMode mode) {
     if (auto* w = WorldOf(*this)) w->AddBodyTorque(*this, t, mode);
 }
 
+bool Rigidbody::IsSleeping() const {
+    auto* w = WorldOf(*this);
+    return w && w->BodySleeping(*this);
+}
+
+void Rigidbody::WakeUp() {
+    if (auto* w = WorldOf(*this)) w->WakeBody(*this);
+}
+
 } // namespace platform

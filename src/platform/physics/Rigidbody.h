@@ -49,6 +49,9 @@ public:
     void SetAngularVelocity(Vector3 w);
     void AddForce(Vector3 f, ForceMode mode = ForceMode::Force);
     void AddTorque(Vector3 t, ForceMode mode = ForceMode::Force);
+    // A resting dynamic body stops simulating until something touches or moves it.
+    bool IsSleeping() const;
+    void WakeUp();
 
     void OnEnable() override;
     void OnDisable() override;
