@@ -1,0 +1,62 @@
+#include "content/LevelDump.h"
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+#include "content/RingRecipes.h"
+#include "gameplay/LevelDataJson.h"
+#include "gameplay/SDLevelEntity.h"
+#include "gameplay/SDObstacle.h"
+#include "gameplay/SDObstacleResources.h"
+#include "platform/core/GameObject.h"
+
+namespace content {
+
+namespace {
+Snake::SDObstacleResources* LoadCatalogue(std::FILE* err) {
+    auto* res = platform::GameObject::Create("ObstacleResources")->AddComponent<Snake::SDObstacleResources>();
+    std::string why;
+    if (!RingRecipes::InstallFromAssets(*res, &why)) {
+        std::fprintf(err, "vorlix: %s\n", why.c_str());
+        return nullptr;
+    }
+    return res;
+}
+} // namespace
+
+int LevelDump::DumpLevel(int id, std::FILE* out) {
+    if (id < 0) {
+        std::fprintf(stderr, "vorlix: level index must be 0 or more\n");
+        return 2;
+    }
+    auto* res = LoadCatalogue(stderr);
+    if (!res) return 1;
+    std::string why;
+    auto level = Snake::SDLevelEntity::BuildLevel(id, *res, &why);
+    if (!level) {
+        std::fprintf(stderr, "vorlix: %s\n", why.c_str());
+        return 1;
+    }
+    std::fprintf(out, "%s\n", Snake::LevelDataJson::ToJson(*level).c_str());
+    return 0;
+}
+
+int LevelDump::DumpCatalogue(std::FILE* out) {
+    auto* res = LoadCatalogue(stderr);
+    if (!res) return 1;
+    auto line = [&](const Snake::SDObstacle* ob, const std::string& name) {
+        nlohmann::json slots = nlohmann::json::array();
+        for (int i = 0; i < ob->slotCount(); ++i) slots.push_back(ob->slotRoll(i));
+        nlohmann::json j{{"m_index", ob->m_index}, {"m_diff", ob->m_diff}, {"m_weight", ob->m_weight},
+                         {"m_trapNumber", ob->m_trapNumber}, {"m_minRot", ob->m_minRot}, {"slots", slots},
+                         {"name", name}, {"m_isEndGame", ob->m_isEndGame}};
+        std::fprintf(out, "%s\n", j.dump().c_str());
+    };
+    for (size_t i = 0; i < res->m_obstacles.size(); ++i)
+        if (res->m_obstacles[i]) line(res->m_obstacles[i].get(), res->GetPrefabByIndex(static_cast<int>(i))->name());
+    if (res->m_finishObstacle) line(res->m_finishObstacle.get(), res->GetPrefabByIndex(-1)->name());
+    return 0;
+}
+
+} // namespace content

@@ -1,0 +1,15 @@
+// The developer dumps behind `vorlix --dump-level N` and `vorlix --dump-catalogue`: one JSON line per
+// level or template. They need a current engine (templates are read from prototypes).
+#pragma once
+#include <cstdio>
+
+namespace content {
+
+class LevelDump {
+public:
+    // Prints one freshly generated level; returns the process exit code (1 when it cannot be built).
+    static int DumpLevel(int id, std::FILE* out);
+    static int DumpCatalogue(std::FILE* out);
+};
+
+} // namespace content
