@@ -13,6 +13,8 @@ SaveData::SaveData() {
 }
 
 void SaveData::SaveNow() {
+    // Without an engine there is no player storage to save through (tools, plain record tests).
+    if (!platform::Engine::CurrentOrNull()) return;
     if (auto* storage = UserStorage::Instance()) storage->Save();
 }
 

@@ -1,5 +1,6 @@
 #include "progress/UserStorage.h"
 
+#include "platform/core/Log.h"
 #include "platform/storage/Prefs.h"
 #include "progress/ZuvSaver.h"
 #include "services/ZuvGPGSHandler.h"
@@ -31,6 +32,7 @@ void UserStorage::Awake() {
     if (auto loaded = ZuvSaver::Load<SaveData>()) {
         m_data = std::move(*loaded);
     } else {
+        if (ZuvSaver::IsExists()) platform::Log::Warning("The save file is unreadable; starting a fresh record");
         m_data = SaveData();
         Save();
     }

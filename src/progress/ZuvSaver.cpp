@@ -17,6 +17,7 @@
 #ifndef VORLIX_SAVE_PASSPHRASE
 #error "VORLIX_SAVE_PASSPHRASE must be set by the build"
 #endif
+static_assert(sizeof(VORLIX_SAVE_PASSPHRASE) > 1, "the save pass phrase must not be empty");
 
 namespace Zuv {
 
@@ -188,8 +189,15 @@ std::string_view ZuvSaver::PassPhrase() {
     return VORLIX_SAVE_PASSPHRASE;
 }
 
-bool ZuvSaver::WriteFile(std::string_view extend, const std::string& text) {
-    return platform::Files::WriteAllText(FilePath(extend), text);
+bool ZuvSaver::SaveJson(const std::string& json, std::string_view extend) {
+    try {
+        if (!platform::Files::WriteAllText(FilePath(extend), Encrypt(json, PassPhrase()))) return false;
+    } catch (const std::exception& e) {
+        platform::Log::Error(e.what());
+        return false;
+    }
+    m_bDirty = false;
+    return true;
 }
 
 std::optional<std::string> ZuvSaver::ReadPlainText(std::string_view extend) {

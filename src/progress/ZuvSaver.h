@@ -28,9 +28,7 @@ public:
     // Writes the record's envelope over the file (atomically). False when the file system refused;
     // the old file then stays and so does the dirty flag.
     template <class T> static bool Save(const T& obj, std::string_view extend = {}) {
-        if (!WriteFile(extend, GetStringData(obj))) return false;
-        m_bDirty = false;
-        return true;
+        return SaveJson(obj.ToJson(), extend);
     }
 
     // None when the file is missing, cannot be decrypted or does not hold a T.
@@ -63,7 +61,8 @@ public:
 
 private:
     static std::string_view PassPhrase();
-    static bool WriteFile(std::string_view extend, const std::string& text);
+    // Encrypts and writes; never throws, since saves happen inside the frame loop.
+    static bool SaveJson(const std::string& json, std::string_view extend);
     static std::optional<std::string> ReadPlainText(std::string_view extend);
 
     static inline bool m_bDirty = true;

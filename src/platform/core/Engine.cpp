@@ -128,8 +128,11 @@ void Engine::Tick(float realDelta) {
     const int frame = Time::frameCount;
     auto& r = *m_routines;
     r.Resume(r.nextFrame, [frame](const Wait& w) { return w.frame < frame; });
-    r.Resume(r.seconds, [frame](const Wait& w) { return w.frame < frame && Time::time >= w.wakeAt; });
-    r.Resume(r.realtime, [frame](const Wait& w) { return w.frame < frame && Time::unscaledTime >= w.wakeAt; });
+    // A little slack so a deadline reached by summing frame times is not missed by float rounding.
+    constexpr float slack = 1e-5f;
+    r.Resume(r.seconds, [frame](const Wait& w) { return w.frame < frame && Time::time + slack >= w.wakeAt; });
+    r.Resume(r.realtime,
+             [frame](const Wait& w) { return w.frame < frame && Time::unscaledTime + slack >= w.wakeAt; });
     r.Resume(r.until, [frame](const Wait& w) { return w.frame < frame && w.pred(); });
 
     // 6. LateUpdate
@@ -183,7 +186,7 @@ void Engine::ForEach(std::vector<Component*>& list, F&& f) {
 void Engine::RegisterComponent(Component& c) {
     c.m_seq = m_nextSeq++;
     m_newComponents.push_back(&c);
-    m_startQueue.push_back(&c);
+    QueueStart(&c);
     GameObject& go = c.gameObject();
     if (go.activeInHierarchy()) {
         c.m_awoken = true;
@@ -197,11 +200,8 @@ void Engine::RegisterComponent(Component& c) {
 
 void Engine::MergeNewComponents() {
     if (m_newComponents.empty()) return;
-    auto runsBefore = [](const Component* a, const Component* b) {
-        return a->m_order != b->m_order ? a->m_order < b->m_order : a->m_seq < b->m_seq;
-    };
-    auto insert = [&](std::vector<Component*>& list, Component* c) {
-        list.insert(std::upper_bound(list.begin(), list.end(), c, runsBefore), c);
+    auto insert = [](std::vector<Component*>& list, Component* c) {
+        list.insert(std::upper_bound(list.begin(), list.end(), c, RunsBefore), c);
     };
     for (Component* c : m_newComponents) {
         if (c->m_destroyed) continue;
@@ -212,12 +212,18 @@ void Engine::MergeNewComponents() {
     m_newComponents.clear();
 }
 
+bool Engine::RunsBefore(const Component* a, const Component* b) {
+    return a->m_order != b->m_order ? a->m_order < b->m_order : a->m_seq < b->m_seq;
+}
+
+void Engine::QueueStart(Component* c) {
+    m_startQueue.insert(std::upper_bound(m_startQueue.begin(), m_startQueue.end(), c, RunsBefore), c);
+}
+
 void Engine::RunStarts() {
     if (m_startQueue.empty()) return;
     m_startScratch.clear();
-    m_startScratch.swap(m_startQueue);
-    std::stable_sort(m_startScratch.begin(), m_startScratch.end(),
-                     [](Component* a, Component* b) { return a->m_order < b->m_order; });
+    m_startScratch.swap(m_startQueue); // kept in run order, so no sorting (and no allocation) here
     for (size_t i = 0; i < m_startScratch.size(); ++i) {
         Component* c = m_startScratch[i];
         if (c->m_destroyed) continue;
@@ -225,7 +231,7 @@ void Engine::RunStarts() {
             c->m_started = true;
             c->Start();
         } else {
-            m_startQueue.push_back(c); // waits until it is active and enabled
+            QueueStart(c); // waits until it is active and enabled
         }
     }
     m_startScratch.clear();

@@ -105,6 +105,8 @@ private:
     void AddSystemImpl(std::unique_ptr<EngineSystem> s);
     void MergeNewComponents();
     void RunStarts();
+    void QueueStart(Component* c);
+    static bool RunsBefore(const Component* a, const Component* b);
     template <class F>
     void ForEach(std::vector<Component*>& list, F&& f);
     void CompactLists();

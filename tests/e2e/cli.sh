@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# The executable boots headless and steps frames; bad options exit 2 with one clear line.
+set -u
+bin="$1"
+data=$(mktemp -d)
+trap 'rm -rf "$data"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+"$bin" --headless --frames 120 --data-dir "$data" || fail "headless run exited $?"
+
+out=$("$bin" --frobnicate 2>&1); rc=$?
+[ $rc -eq 2 ] || fail "--frobnicate exited $rc"
+[ "$(printf '%s\n' "$out" | wc -l)" -eq 1 ] || fail "expected one line, got: $out"
+printf '%s' "$out" | grep -q -- "--frobnicate" || fail "message does not name the option: $out"
+
+"$bin" --headless --frames abc --data-dir "$data" >/dev/null 2>&1; rc=$?
+[ $rc -eq 2 ] || fail "--frames abc exited $rc"
+
+"$bin" --help | grep -q -- "--headless" || fail "--help lists no options"
+echo ok
