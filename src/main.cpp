@@ -2,18 +2,29 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <memory>
+#include <regex>
+#include <stdexcept>
 #include <string>
 
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/Time.h"
 #include "platform/device/Device.h"
 #include "platform/host/HeadlessHost.h"
+#include "platform/host/SdlHost.h"
 #include "platform/math/Random.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/gl/GLRenderBackend.h"
+#include "platform/render/null/NullRenderBackend.h"
 #include "platform/storage/Paths.h"
 #include "progress/SaveData.h"
 #include "progress/ZuvSaver.h"
 #include "scenes/GameScenes.h"
 #include "scenes/RunLoop.h"
+#include "scenes/RenderDemo.h"
 
 namespace {
 struct Options {
@@ -23,10 +34,102 @@ struct Options {
     uint32_t seed = 0;
     bool log = false;
     bool offline = false;
-    std::string autoplay; // "good" or "bad" when the built-in pilot plays
+    bool autoplay = false;    // the built-in pilot plays
+    std::string autoplayMode; // "good" (default) or "bad"
     long runs = -1;
     bool printSave = false;
+    bool mute = false;
+    std::string window = "540x960";
+    std::string screenshot;
+    long screenshotFrame = 30;
 };
+
+bool ParseWindowSize(const std::string& s, int& w, int& h) {
+    static const std::regex re(R"(^(\d{2,5})x(\d{2,5})$)");
+    std::smatch m;
+    if (!std::regex_match(s, m, re)) return false;
+    w = std::stoi(m[1]);
+    h = std::stoi(m[2]);
+    return w >= 64 && h >= 64 && w <= 16384 && h <= 16384;
+}
+
+int Fail(const std::string& msg) {
+    std::fprintf(stderr, "vorlix: %s\n", msg.c_str());
+    return 2;
+}
+
+// Until the game's scenes place a camera, the window shows the render demo instead of black.
+void ShowDemoIfEmpty() {
+    if (!platform::FindObjectOfType<platform::Camera>(true)) scenes::BuildRenderDemo();
+}
+
+int RunHeadless(const Options& opt) {
+    platform::Engine engine;
+    engine.AddSystem(std::make_unique<platform::Renderer>(std::make_unique<platform::NullRenderBackend>()));
+    engine.AddSystem(platform::AudioSystem::CreateDefault(true));
+    scenes::RegisterGameScenes(engine.scenes());
+    platform::HeadlessHost host(engine);
+    engine.scenes().LoadSceneNow(scenes::FIRST_SCENE);
+    scenes::RunLoopOptions run;
+    run.autoplay = opt.autoplay;
+    run.badPilot = opt.autoplayMode == "bad";
+    run.runs = opt.runs;
+    // Without a stop condition a plain start shows 600 frames; the pilot plays on.
+    run.frames = opt.frames >= 0 ? opt.frames : (run.autoplay || opt.runs > 0 ? -1 : 600);
+    run.seed = opt.seed;
+    return scenes::RunLoop(host, run);
+}
+
+int RunWindow(const Options& opt, int width, int height) {
+    platform::Engine engine;
+    platform::SdlHostConfig cfg;
+    cfg.width = width;
+    cfg.height = height;
+    const bool capturing = !opt.screenshot.empty();
+    if (capturing) {
+        // Repeatable frames for captures: fixed steps, no waiting.
+        cfg.fixedDelta = 1.f / 60.f;
+        cfg.pace = false;
+    }
+    std::unique_ptr<platform::SdlHost> host;
+    platform::Renderer* renderer = nullptr;
+    try {
+        host = std::make_unique<platform::SdlHost>(engine, cfg);
+        renderer = engine.AddSystem(std::make_unique<platform::Renderer>(std::make_unique<platform::GLRenderBackend>()));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "vorlix: cannot open the window: %s\n", e.what());
+        return 1;
+    }
+    engine.AddSystem(platform::AudioSystem::CreateDefault(opt.mute));
+    scenes::RegisterGameScenes(engine.scenes());
+    engine.scenes().LoadSceneNow(scenes::FIRST_SCENE);
+    ShowDemoIfEmpty();
+
+    int result = -1;
+    if (capturing) {
+        host->SetBeforePresent([&] {
+            if (platform::Time::frameCount < opt.screenshotFrame) return;
+            if (result >= 0) return;
+            if (renderer->CaptureScreenshot(opt.screenshot)) {
+                result = 0;
+            } else {
+                std::fprintf(stderr, "vorlix: could not write the screenshot to %s\n", opt.screenshot.c_str());
+                result = 1;
+            }
+            host->RequestQuit();
+        });
+    }
+    long frame = 0;
+    while (host->Step()) {
+        if (opt.frames >= 0 && ++frame >= opt.frames) break;
+    }
+    renderer->ShutdownBackend(); // while the GL context still exists
+    if (capturing && result < 0) {
+        std::fprintf(stderr, "vorlix: the window closed before frame %ld\n", opt.screenshotFrame);
+        return 1;
+    }
+    return result < 0 ? 0 : result;
+}
 } // namespace
 
 int main(int argc, char** argv) {
@@ -38,11 +141,17 @@ int main(int argc, char** argv) {
     app.add_option("--seed", opt.seed, "Seed of the shared random source");
     app.add_flag("--log", opt.log, "Print the engine log to stderr");
     app.add_flag("--offline", opt.offline, "Act as if there were no internet connection");
-    app.add_option("--autoplay", opt.autoplay, "Let the built-in pilot play: good (default) or bad")
+    app.add_option("--autoplay", opt.autoplayMode, "Let the built-in pilot play: good (default) or bad")
         ->expected(0, 1)
         ->check(CLI::IsMember({"", "good", "bad"}));
     app.add_option("--runs", opt.runs, "Stop after N finished runs")->check(CLI::PositiveNumber);
     app.add_flag("--print-save", opt.printSave, "Print the saved player record as one JSON line and exit");
+    app.add_flag("--mute", opt.mute, "Play without sound");
+    app.add_option("--window", opt.window, "Window size in pixels, WxH (default 540x960)");
+    auto* shot = app.add_option("--screenshot", opt.screenshot, "Write frame --screenshot-frame as PNG, then exit");
+    app.add_option("--screenshot-frame", opt.screenshotFrame, "Frame to capture (default 30)")
+        ->check(CLI::PositiveNumber)
+        ->needs(shot);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -51,6 +160,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "vorlix: %s (see --help)\n", e.what());
         return 2;
     }
+    opt.autoplay = app.count("--autoplay") > 0;
+    if (opt.autoplay && !opt.headless) return Fail("--autoplay plays headless for now; add --headless");
+    int width = 0, height = 0;
+    if (!ParseWindowSize(opt.window, width, height))
+        return Fail("--window wants WIDTHxHEIGHT in pixels, each 64..16384 (got '" + opt.window + "')");
+    if (opt.headless && !opt.screenshot.empty()) return Fail("--screenshot needs the window; drop --headless");
+    if (!opt.screenshot.empty() && opt.screenshot.back() == '/')
+        return Fail("--screenshot wants a file name, not a folder");
 
     platform::Log::SetEnabled(opt.log);
     if (!opt.dataDir.empty()) platform::Paths::SetPersistentDataPath(opt.dataDir);
@@ -80,4 +197,5 @@ int main(int argc, char** argv) {
     run.frames = opt.frames >= 0 ? opt.frames : (run.autoplay || opt.runs > 0 ? -1 : 600);
     run.seed = opt.seed;
     return scenes::RunLoop(host, run);
+    return opt.headless ? RunHeadless(opt) : RunWindow(opt, width, height);
 }

@@ -41,6 +41,15 @@ void FixWinding(Mesh& m) {
 
 MeshPtr Finish(std::shared_ptr<Mesh> m, const char* name) {
     m->name = name;
+    // Zero-area triangles (poles, disc centres) draw nothing; drop them so picking stays clean.
+    std::vector<uint32_t> kept;
+    kept.reserve(m->triangles.size());
+    for (size_t t = 0; t + 2 < m->triangles.size(); t += 3) {
+        auto& v = m->vertices;
+        uint32_t a = m->triangles[t], b = m->triangles[t + 1], c = m->triangles[t + 2];
+        if (glm::length(glm::cross(v[b] - v[a], v[c] - v[a])) > 1e-9f) kept.insert(kept.end(), {a, b, c});
+    }
+    m->triangles = std::move(kept);
     FixWinding(*m);
     m->MarkChanged();
     m->RecalculateBounds();
@@ -83,15 +92,6 @@ MeshPtr MeshBuilder::Sphere(float radius, int segments, int rings) {
         n = {std::cos(lat) * std::cos(lon), std::sin(lat), std::cos(lat) * std::sin(lon)};
         p = n * radius;
     });
-    // Degenerate triangles at the poles have zero area; drop them so culling and picking stay clean.
-    std::vector<uint32_t> kept;
-    kept.reserve(m->triangles.size());
-    for (size_t t = 0; t + 2 < m->triangles.size(); t += 3) {
-        auto& v = m->vertices;
-        uint32_t a = m->triangles[t], b = m->triangles[t + 1], c = m->triangles[t + 2];
-        if (glm::length(glm::cross(v[b] - v[a], v[c] - v[a])) > 1e-9f) kept.insert(kept.end(), {a, b, c});
-    }
-    m->triangles = std::move(kept);
     return Finish(m, "Sphere");
 }
 

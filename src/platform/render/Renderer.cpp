@@ -8,6 +8,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderRegistry.h"
+#include "platform/render/null/NullRenderBackend.h"
 #include "platform/storage/Files.h"
 
 namespace platform {
@@ -54,6 +55,8 @@ Renderer::Renderer(std::unique_ptr<RenderBackend> backend) : m_backend(std::move
 }
 
 Renderer::~Renderer() = default;
+
+void Renderer::ShutdownBackend() { m_backend = std::make_unique<NullRenderBackend>(); }
 
 Renderer* Renderer::Get() {
     Engine* e = Engine::CurrentOrNull();

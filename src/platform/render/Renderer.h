@@ -33,6 +33,9 @@ public:
     bool CaptureScreenshot(const std::string& path);
 
     RenderBackend& backend() { return *m_backend; }
+    // Frees the backend's GPU objects (call while its context is still current, e.g. before the window
+    // closes) and keeps running on the null backend.
+    void ShutdownBackend();
     const RenderStats& stats() const { return m_backend->stats(); }
     int visibleRenderers() const { return m_visible; } // after culling, over all cameras, last frame
     int culledRenderers() const { return m_culled; }

@@ -12,7 +12,8 @@ namespace platform {
 
 class GLRenderBackend final : public RenderBackend {
 public:
-    // Throws std::runtime_error when the context is older than 3.3 or a shader fails to build.
+    // Throws std::runtime_error when the context is older than 3.3 or a shader fails to build. Destroy it
+    // while the context is still current.
     GLRenderBackend();
     ~GLRenderBackend() override;
 
