@@ -263,6 +263,8 @@ void Engine::AwakeAndEnable(GameObject& go) {
     }
     auto& kids = go.transform().m_children;
     for (size_t i = 0; i < kids.size(); ++i) {
+        // A hook may have deactivated this object (a menu page hides itself in Awake): stop there.
+        if (!go.m_activeInHierarchy) return;
         GameObject& child = kids[i]->gameObject();
         if (child.m_activeSelf && !child.m_activeInHierarchy && !child.m_destroyed) AwakeAndEnable(child);
     }

@@ -1,0 +1,36 @@
+// What the menus need from the rest of the game: the sound and vibration switches, the store page,
+// the leaderboard screen, the banner and the game reset. The switches work on their own through the
+// preferences; the audio layer, the game services, ads and the run controller plug in their calls.
+#pragma once
+#include <functional>
+#include <string>
+
+namespace Zuv {
+
+class MenuServices {
+public:
+    static constexpr const char* SOUND_ON = "SOUND_ON";       // int, 1 = on
+    static constexpr const char* ZUV_VIBRATE = "ZUV_VIBRATE"; // int, 1 = on
+
+    static bool SoundIsOn();
+    // Flips and stores the sound switch, then pauses all audio output when off, resumes it when on.
+    static void ToggleSound();
+    static bool IsVibrateOn();
+    // Flips and stores vibration; vibrates once as feedback when it is now on.
+    static void SwitchVibrate();
+    // Opens the game's store page through the device layer.
+    static void RateUs();
+    static std::string StoreLink();
+
+    // Set by the audio layer: pause (true) or resume all output at once.
+    static inline std::function<void(bool paused)> setAudioPaused;
+    // Set by the game services; unset: the menu's own leaderboard page opens.
+    static inline std::function<void()> showLeaderboardUI;
+    // Set by advertising; the home page asks for the banner whenever it opens.
+    static inline std::function<void()> showBanner;
+    // Set by the run controller: reset the record and replay.
+    static inline std::function<void()> resetGame;
+    static void ResetHooks();
+};
+
+} // namespace Zuv

@@ -1,0 +1,35 @@
+// The leaderboard page: the local best score and the biggest snake, read from whatever game service
+// supplies them. Opens over home like settings and closes on the backdrop, the close button or back.
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ui/UIPage.h"
+
+namespace platform {
+class Label;
+}
+
+namespace Zuv {
+
+class UILeaderboard final : public UIPage {
+public:
+    struct Row {
+        std::string title; // "BEST SCORE"
+        long long value = 0;
+    };
+    // The game services set this; unset, the page says there are no scores yet.
+    static inline std::function<std::vector<Row>()> source;
+
+    std::vector<platform::Ref<platform::Label>> m_rowTitles, m_rowValues;
+    platform::Ref<platform::Label> m_emptyText;
+
+    void OnEnable() override { Refresh(); }
+    void Update() override { UIPage::Update(); }
+    void OnButtonClicked(platform::Button& button) override;
+    void OnBackButtonDown() override;
+    void Refresh();
+};
+
+} // namespace Zuv

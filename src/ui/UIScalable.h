@@ -1,0 +1,19 @@
+// Gives an image a nine-slice copy of its sprite with the given border, so it stretches cleanly.
+#pragma once
+#include "platform/core/Component.h"
+#include "platform/math/Math.h"
+
+namespace Zuv {
+
+class UIScalable final : public platform::Component {
+public:
+    platform::Vector4 m_border{0}; // left, bottom, right, top, in sprite pixels
+
+    void Start() override;
+    bool started() const { return m_started; }
+
+private:
+    bool m_started = false;
+};
+
+} // namespace Zuv

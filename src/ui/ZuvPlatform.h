@@ -1,0 +1,17 @@
+// Marks an object as belonging to one phone platform: iOS-only objects switch themselves off here.
+#pragma once
+#include "platform/core/GameObject.h"
+
+namespace Zuv {
+
+class ZuvPlatform final : public platform::Component {
+public:
+    enum class OS { Invalid = 0, iOS = 1, Android = 2 };
+    OS m_osType = OS::Invalid;
+
+    void Awake() override {
+        if (m_osType == OS::iOS) gameObject().SetActive(false);
+    }
+};
+
+} // namespace Zuv
