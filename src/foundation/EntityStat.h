@@ -1,0 +1,30 @@
+// A bounded numeric stat: minimum, maximum and current value.
+#pragma once
+
+namespace Zuv {
+
+class EntityStat {
+public:
+    float m_fMinValue = 0;
+    float m_fMaxValue = 0;
+    float m_fCurrValue = 0;
+
+    EntityStat() = default;
+    EntityStat(float fMin, float fMax, float fCurr) { Init(fMin, fMax, fCurr); }
+
+    void Init(float fMin, float fMax, float fCurr);
+    void Reset(float fPercent) { m_fCurrValue = m_fMaxValue * fPercent; }
+    // Field by field: minimum + minimum, maximum + maximum, current + current.
+    friend EntityStat operator+(const EntityStat& a, const EntityStat& b);
+    void Clamp();
+    void FloorValue();
+    void Add(float fValue);
+    void Minus(float fValue);
+    bool IsReachMax() const;
+    // At the minimum and not above zero: a stat resting at a positive minimum has not "run out".
+    bool IsReachMin() const;
+    // Uniform in [min, max] from the shared random source.
+    float RandomValue() const;
+};
+
+} // namespace Zuv

@@ -1,0 +1,36 @@
+// A group of object pools, one per template, addressed by the template's name.
+#pragma once
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "foundation/ObjectPoolSettings.h"
+#include "foundation/ZuvObjectPool.h"
+#include "platform/core/Component.h"
+#include "platform/core/Prefab.h"
+
+namespace Zuv {
+
+class ZuvCategoryPool : public platform::Component {
+public:
+    std::vector<platform::Prefab> m_templates;
+    ObjectPoolSettings m_poolSettings; // applied to every pool CreatePools makes
+    std::map<std::string, platform::Ref<ZuvObjectPool>, std::less<>> m_pools; // template name -> pool
+
+    // Indexes the pools on the direct children (runs with editor = false at creation).
+    virtual void SetUp(bool editor);
+    // Replaces every child with one fresh pool per template, then indexes them.
+    void CreatePools();
+    // Get() / Return(o) on the pool of that template name; an unknown name is logged as an error
+    // and gives no object.
+    platform::GameObject* Get(std::string_view category);
+    void Return(std::string_view category, platform::GameObject* o);
+
+    void Awake() override { SetUp(false); }
+
+private:
+    ZuvObjectPool* Find(std::string_view category);
+};
+
+} // namespace Zuv
