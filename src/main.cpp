@@ -184,18 +184,5 @@ int main(int argc, char** argv) {
     if (opt.offline) platform::Device::Get().SetOffline(true);
     if (opt.seed) platform::Random::InitState(opt.seed);
 
-    platform::Engine engine;
-    scenes::RegisterGameScenes(engine.scenes());
-    platform::HeadlessHost host(engine);
-    engine.scenes().LoadSceneNow(scenes::FIRST_SCENE);
-
-    scenes::RunLoopOptions run;
-    run.autoplay = app.count("--autoplay") > 0;
-    run.badPilot = opt.autoplay == "bad";
-    run.runs = opt.runs;
-    // Without a stop condition a plain start shows 600 frames; the pilot plays on.
-    run.frames = opt.frames >= 0 ? opt.frames : (run.autoplay || opt.runs > 0 ? -1 : 600);
-    run.seed = opt.seed;
-    return scenes::RunLoop(host, run);
     return opt.headless ? RunHeadless(opt) : RunWindow(opt, width, height);
 }
