@@ -26,6 +26,8 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/ui/Label.h"
 #include "progress/UserData.h"
+#include "ui/UIHandler.h"
+#include "ui/UIHome.h"
 #include "progress/UserStorage.h"
 
 namespace Snake {
@@ -200,7 +202,10 @@ void SDLevelManager::OnGameReady() {
     SetLabel(m_snakeSizeText, std::to_string(BodySize()));
     SetShown(m_tutHand, true);
     SetParentShown(m_snakeSizeText, true);
-    // The home page opens here once the menu stack exists in the scene.
+    if (Zuv::UIHandler* ui = Zuv::UIHandler::I()) {
+        ui->HideAllMenus();
+        ui->GotoMenu<Zuv::UIHome>(false, false);
+    }
 }
 
 void SDLevelManager::OnGameStart() {
@@ -211,6 +216,7 @@ void SDLevelManager::OnGameStart() {
     SetShown(m_tutHand, false);
     SetShown(m_levelSlider, true);
     SetParentShown(m_snakeSizeText, false);
+    if (Zuv::UIHandler* ui = Zuv::UIHandler::I()) ui->HideAllMenus();
 }
 
 void SDLevelManager::OnScore(SDObstacle& ob, bool perfect) {

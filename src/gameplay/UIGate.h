@@ -1,5 +1,5 @@
 // What the run's touch input asks the menu layer: did this press land on a widget, is a modal page open.
-// Each answer is "no" while the scene has no event system or menu stack to ask.
+// Each answer is "no" while there is no event system or menu stack to ask.
 #pragma once
 
 namespace Snake {

@@ -38,6 +38,9 @@
 #include "scenes/IngameSceneSkins.h"
 #include "scenes/IngameSceneSounds.h"
 #include "scenes/IngameSceneTrack.h"
+#include "ui/MenuServices.h"
+#include "ui/MenuSystem.h"
+#include "platform/audio/AudioListener.h"
 #include "content/RingRecipes.h"
 #include "gameplay/IndentActor.h"
 
@@ -359,7 +362,16 @@ void BuildIngameScene() {
         Zuv::ZuvMusicSave::Init();
     }
 
-    // Sounds live for the whole application.
+    // The menus and the sounds live for the whole application.
+    Zuv::MenuSystem::EnsureCreated();
+    Zuv::MenuServices::resetGame = [] {
+        if (SDLevelManager::I) SDLevelManager::I->ResetGame();
+    };
+    // The settings page flips the stored switch; the sound player follows it.
+    Zuv::MenuServices::setAudioPaused = [](bool paused) {
+        Zuv::ZuvMusicSave::SoundIsOn = !paused;
+        AudioListener::SetPause(paused);
+    };
     if (!Zuv::ZuvAudioManager::instance) {
         GameObject* audio = GameObject::Create("AudioManager");
         audio->SetActive(false);

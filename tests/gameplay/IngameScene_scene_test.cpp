@@ -25,6 +25,8 @@
 #include "scenes/GameScenes.h"
 #include "scenes/IngameScene.h"
 #include "support/SceneFixture.h"
+#include "ui/UIHandler.h"
+#include "ui/UIHome.h"
 
 using namespace platform;
 using namespace Snake;
@@ -286,6 +288,21 @@ public:
     }
 };
 } // namespace
+
+TEST_F(RunScene, ReadyOpensTheHomePageAndTheFirstTouchClosesTheMenus) {
+    Load(0);
+    Zuv::UIHandler* ui = Zuv::UIHandler::I();
+    ASSERT_NE(ui, nullptr);
+    auto* home = ui->GetMenu<Zuv::UIHome>();
+    ASSERT_NE(home, nullptr);
+    EXPECT_TRUE(home->IsEnabled());
+    EXPECT_TRUE(lm().m_tutHand->activeSelf());
+    StartRun();
+    Step(30);
+    EXPECT_FALSE(home->IsEnabled());
+    EXPECT_FALSE(lm().m_tutHand->activeSelf());
+    EXPECT_TRUE(lm().m_levelSlider->gameObject().activeSelf());
+}
 
 TEST_F(RunScene, PressAndReleaseInOneFrameStartsNothingAndAHeldTouchStartsWithoutTurning) {
     Load(0);
