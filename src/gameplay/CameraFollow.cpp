@@ -1,5 +1,6 @@
 #include "gameplay/CameraFollow.h"
 
+#include "foundation/ZuvHelper.h"
 #include "gameplay/SDLevelManager.h"
 #include "gameplay/SDPlayer.h"
 #include "platform/core/Time.h"
@@ -34,8 +35,7 @@ void CameraFollow::OnLateUpdate() {
     const bool started = lm && lm->IsGameStarted();
     // Rolls with the snake so that it stays at the bottom of the view; after the finish the roll stays.
     if (!finished && m_player->m_snakeHeadHolder) {
-        float r = m_player->m_snakeHeadHolder->localEulerAngles().z;
-        if (r > 180) r -= 360;
+        const float r = Zuv::ZuvHelper::GetNegativeAngle(m_player->m_snakeHeadHolder->localEulerAngles().z);
         transform().SetLocalEulerAngles({0, 0, r});
     }
     Camera* cam = Cam();

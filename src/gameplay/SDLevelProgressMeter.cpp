@@ -6,7 +6,7 @@
 
 #include "fx/CombineEffect.h"
 #include "gameplay/SDLevelManager.h"
-#include "gameplay/ZuvSteps.h"
+#include "foundation/ZuvMath.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/ui/Image.h"
@@ -43,7 +43,7 @@ void SDLevelProgressMeter::Update() {
     m_timer += Time::deltaTime;
     if (IsFinished() || m_timer < 0.5f || !m_meter) return;
     const float fill = m_meter->fillAmount();
-    m_meter->SetFillAmount(fill + StepToDesiredValue(fill, m_desiredAmount, Time::deltaTime));
+    m_meter->SetFillAmount(fill + Zuv::Math::StepToDesiredValue(fill, m_desiredAmount, Time::deltaTime));
     if (IsFinished()) {
         m_meter->SetFillAmount(m_desiredAmount);
         if (m_desiredAmount >= 1) {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "gameplay/ZuvSteps.h"
+#include "foundation/ZuvMath.h"
 #include "platform/core/Time.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
@@ -23,7 +23,7 @@ float SDLevelSlider::Fill() const { return m_slider ? m_slider->fillAmount() : 0
 void SDLevelSlider::Update() {
     if (!m_slider) return;
     const float fill = m_slider->fillAmount();
-    m_slider->SetFillAmount(fill + StepToDesiredValue(fill, m_desiredAmount, Time::deltaTime));
+    m_slider->SetFillAmount(fill + Zuv::Math::StepToDesiredValue(fill, m_desiredAmount, Time::deltaTime));
 }
 
 } // namespace Snake

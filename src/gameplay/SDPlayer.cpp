@@ -1,5 +1,6 @@
 #include "gameplay/SDPlayer.h"
 
+#include "foundation/ZuvHelper.h"
 #include "gameplay/GravityObj.h"
 #include "gameplay/SDLevelManager.h"
 #include "gameplay/SDSnakeMovement.h"
@@ -10,10 +11,6 @@
 namespace Snake {
 
 using namespace platform;
-
-namespace {
-float NegativeAngle(float a) { return a > 180 ? a - 360 : a; }
-} // namespace
 
 float SDPlayer::Spin() const { return m_bodyTest ? m_bodyTest->angularVelocity().z : 0.f; }
 
@@ -75,8 +72,12 @@ void SDPlayer::OnUpdate() {
         m_desiredHeadRot = LookRotation(p - m_oldPos, {0, 1, 0});
         m_oldPos = p;
     }
-    child.SetRotation(glm::normalize(glm::lerp(child.rotation(), m_desiredHeadRot, Mathf::Clamp01(dt * 4))));
-    const float yaw = Mathf::Clamp(NegativeAngle(child.localEulerAngles().y), -85.f, 85.f);
+    // Normalised blend along the shorter way round.
+    const Quaternion from = child.rotation();
+    const Quaternion to = glm::dot(from, m_desiredHeadRot) < 0 ? -m_desiredHeadRot : m_desiredHeadRot;
+    const float t = Mathf::Clamp01(dt * 4);
+    child.SetRotation(glm::normalize(from * (1 - t) + to * t));
+    const float yaw = Mathf::Clamp(Zuv::ZuvHelper::GetNegativeAngle(child.localEulerAngles().y), -85.f, 85.f);
     child.SetLocalEulerAngles({0, yaw, 0});
 }
 
