@@ -3,7 +3,6 @@
 
 #include <cstdio>
 #include <memory>
-#include <regex>
 #include <stdexcept>
 #include <string>
 
@@ -20,6 +19,7 @@
 #include "platform/render/gl/GLRenderBackend.h"
 #include "platform/render/null/NullRenderBackend.h"
 #include "platform/storage/Paths.h"
+#include "content/LevelDump.h"
 #include "progress/SaveData.h"
 #include "progress/ZuvSaver.h"
 #include "scenes/GameScenes.h"
@@ -38,6 +38,8 @@ struct Options {
     std::string autoplayMode; // "good" (default) or "bad"
     long runs = -1;
     bool printSave = false;
+    int dumpLevel = -1;
+    bool dumpCatalogue = false;
     bool mute = false;
     std::string window = "540x960";
     std::string screenshot;
@@ -45,11 +47,13 @@ struct Options {
 };
 
 bool ParseWindowSize(const std::string& s, int& w, int& h) {
-    static const std::regex re(R"(^(\d{2,5})x(\d{2,5})$)");
-    std::smatch m;
-    if (!std::regex_match(s, m, re)) return false;
-    w = std::stoi(m[1]);
-    h = std::stoi(m[2]);
+    const size_t x = s.find('x');
+    auto digits = [](const std::string& t) {
+        return !t.empty() && t.size() <= 5 && t.find_first_not_of("0123456789") == std::string::npos;
+    };
+    if (x == std::string::npos || !digits(s.substr(0, x)) || !digits(s.substr(x + 1))) return false;
+    w = std::stoi(s.substr(0, x));
+    h = std::stoi(s.substr(x + 1));
     return w >= 64 && h >= 64 && w <= 16384 && h <= 16384;
 }
 
@@ -146,6 +150,9 @@ int main(int argc, char** argv) {
         ->check(CLI::IsMember({"", "good", "bad"}));
     app.add_option("--runs", opt.runs, "Stop after N finished runs")->check(CLI::PositiveNumber);
     app.add_flag("--print-save", opt.printSave, "Print the saved player record as one JSON line and exit");
+    app.add_option("--dump-level", opt.dumpLevel, "Print a freshly generated level N as one JSON line and exit")
+        ->check(CLI::NonNegativeNumber);
+    app.add_flag("--dump-catalogue", opt.dumpCatalogue, "Print one JSON line per ring template and exit");
     app.add_flag("--mute", opt.mute, "Play without sound");
     app.add_option("--window", opt.window, "Window size in pixels, WxH (default 540x960)");
     auto* shot = app.add_option("--screenshot", opt.screenshot, "Write frame --screenshot-frame as PNG, then exit");
@@ -184,5 +191,10 @@ int main(int argc, char** argv) {
     if (opt.offline) platform::Device::Get().SetOffline(true);
     if (opt.seed) platform::Random::InitState(opt.seed);
 
+    if (opt.dumpLevel >= 0 || opt.dumpCatalogue) {
+        platform::Engine engine; // templates are read from prototypes
+        return opt.dumpLevel >= 0 ? content::LevelDump::DumpLevel(opt.dumpLevel, stdout)
+                                  : content::LevelDump::DumpCatalogue(stdout);
+    }
     return opt.headless ? RunHeadless(opt) : RunWindow(opt, width, height);
 }

@@ -1,5 +1,6 @@
 // A group of object pools, one per template, addressed by the template's name.
 #pragma once
+#include "foundation/PreSet.h"
 #include <map>
 #include <string>
 #include <string_view>
@@ -12,14 +13,14 @@
 
 namespace Zuv {
 
-class ZuvCategoryPool : public platform::Component {
+class ZuvCategoryPool : public PreSet {
 public:
     std::vector<platform::Prefab> m_templates;
     ObjectPoolSettings m_poolSettings; // applied to every pool CreatePools makes
     std::map<std::string, platform::Ref<ZuvObjectPool>, std::less<>> m_pools; // template name -> pool
 
     // Indexes the pools on the direct children (runs with editor = false at creation).
-    virtual void SetUp(bool editor);
+    void SetUp(bool editor) override;
     // Replaces every child with one fresh pool per template, then indexes them.
     void CreatePools();
     // Get() / Return(o) on the pool of that template name; an unknown name is logged as an error
@@ -27,7 +28,6 @@ public:
     platform::GameObject* Get(std::string_view category);
     void Return(std::string_view category, platform::GameObject* o);
 
-    void Awake() override { SetUp(false); }
 
 private:
     ZuvObjectPool* Find(std::string_view category);

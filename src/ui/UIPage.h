@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/core/Object.h"
-#include "ui/PreSet.h"
+#include "foundation/PreSet.h"
 
 namespace platform {
 class Button;

@@ -17,6 +17,10 @@
 
 using namespace platform;
 
+// Mesa's GL drivers keep 240 bytes of one-time start-up allocations past their unload, from frames LSan
+// cannot name, so no suppression can match them. Leak checking stays on in every other test executable.
+extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+
 namespace {
 
 constexpr int W = 120, H = 200;

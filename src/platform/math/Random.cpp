@@ -55,8 +55,13 @@ Vector3 Random::onUnitSphere() {
 
 uint32_t Entropy::NewSeed() {
     if (auto& s = EntropySource()) return s();
-    static std::random_device rd;
-    return rd();
+    // Seeded once from the OS, then a fast stream: each seed is still unpredictable, without a system call.
+    static std::mt19937_64 stream = [] {
+        std::random_device rd;
+        std::seed_seq seq{rd(), rd(), rd(), rd()};
+        return std::mt19937_64(seq);
+    }();
+    return static_cast<uint32_t>(stream() >> 32);
 }
 
 void Entropy::SetSource(std::function<uint32_t()> source) { EntropySource() = std::move(source); }

@@ -1,4 +1,4 @@
-#include "ui/PreSet.h"
+#include "foundation/PreSet.h"
 
 #include "platform/core/Engine.h"
 
