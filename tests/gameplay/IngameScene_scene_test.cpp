@@ -20,6 +20,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "progress/UserStorage.h"
 #include "scenes/GameScenes.h"
@@ -265,6 +266,33 @@ TEST_F(RunScene, SizeStepsEveryFiveLevelsAndTheMeterShowsTheShareReached) {
         EXPECT_FLOAT_EQ(lm().GetLevelUpPercentage(true), c.setUp) << c.index;
         EXPECT_FLOAT_EQ(lm().GetLevelUpPercentage(false), c.afterWin) << c.index;
     }
+}
+
+TEST_F(RunScene, SizeStepMeterRestsHalfASecondAndOnlyAnnouncesAFill) {
+    Load(5);
+    SDLevelProgressMeter& meter = *lm().m_levelProgress;
+    EXPECT_FLOAT_EQ(meter.Fill(), 0.f); // first frame of index 5: the new step starts empty
+    EXPECT_EQ(Text(meter.m_nextLevelNumberText), "3");
+    // Already where it aims, even at a full meter: finished after 0.5 s, no banner.
+    meter.m_meter->SetFillAmount(1);
+    meter.m_desiredAmount = 1;
+    meter.m_timer = 0;
+    lm().m_winPanel->SetActive(true);
+    meter.gameObject().SetActive(true);
+    Step(29);
+    EXPECT_FALSE(meter.IsFinished());
+    Step(2);
+    EXPECT_TRUE(meter.IsFinished());
+    EXPECT_FALSE(meter.m_levelUpText->gameObject().activeSelf());
+    // From 0.8 toward 1: rests, fills at one length per second, then announces the step.
+    meter.m_meter->SetFillAmount(0.8f);
+    meter.m_timer = 0;
+    Step(29);
+    EXPECT_FLOAT_EQ(meter.Fill(), 0.8f);
+    Step(14);
+    EXPECT_TRUE(meter.IsFinished());
+    EXPECT_FLOAT_EQ(meter.Fill(), 1.f);
+    EXPECT_TRUE(meter.m_levelUpText->gameObject().activeSelf());
 }
 
 TEST_F(RunScene, FirstRunOnAHigherStepBuildsItsSizeAtOnce) {
