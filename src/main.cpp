@@ -123,10 +123,17 @@ int RunWindow(const Options& opt, int width, int height) {
             host->RequestQuit();
         });
     }
-    long frame = 0;
-    while (host->Step()) {
-        if (opt.frames >= 0 && ++frame >= opt.frames) break;
-    }
+    // The pilot's finger replaces the mouse.
+    platform::ScriptedInput pilotInput;
+    if (opt.autoplay) engine.SetInputSource(&pilotInput);
+    scenes::RunLoopOptions run;
+    run.autoplay = opt.autoplay;
+    run.badPilot = opt.autoplayMode == "bad";
+    run.runs = opt.runs;
+    run.frames = opt.frames;
+    run.seed = opt.seed;
+    scenes::RunLoop([&host] { return host->Step(); }, opt.autoplay ? &pilotInput : nullptr, run);
+    if (opt.autoplay) engine.SetInputSource(nullptr);
     renderer->ShutdownBackend(); // while the GL context still exists
     if (capturing && result < 0) {
         std::fprintf(stderr, "vorlix: the window closed before frame %ld\n", opt.screenshotFrame);
@@ -168,7 +175,6 @@ int main(int argc, char** argv) {
         return 2;
     }
     opt.autoplay = app.count("--autoplay") > 0;
-    if (opt.autoplay && !opt.headless) return Fail("--autoplay plays headless for now; add --headless");
     int width = 0, height = 0;
     if (!ParseWindowSize(opt.window, width, height))
         return Fail("--window wants WIDTHxHEIGHT in pixels, each 64..16384 (got '" + opt.window + "')");

@@ -15,7 +15,8 @@ void GravityObj::Start() {
     m_rigidBody->SetUseGravity(false);
     m_rigidBody->AddForce({0, 0, -1200});
     const float sign = Random::value() - 0.5f >= 0 ? 1.f : -1.f;
-    m_rigidBody->SetAngularVelocity({0, 0, Random::Range(180.f, 360.f) * 10 * sign * Mathf::Deg2Rad});
+    // Far above the body's spin limit, which caps it: the piece tumbles as fast as it may.
+    m_rigidBody->SetAngularVelocity({0, 0, Random::Range(180.f, 360.f) * 10 * sign});
 }
 
 void GravityObj::Update() {

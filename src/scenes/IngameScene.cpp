@@ -411,10 +411,12 @@ void BuildIngameScene() {
     lm->m_bestScoreText = Text(hud, "BestScore", {0.5f, 1}, {0, -250}, {600, 70}, 46, "");
     lm->m_newRecordText = &Text(hud, "NewRecord", {0.5f, 1}, {0, -320}, {600, 70}, 46, "NEW RECORD!",
                                 Color(1, 0.85f, 0.2f))->gameObject();
+    lm->m_newRecordText->SetActive(false); // shown by the run after a lost record run
+    lm->m_newRecordText->AddComponent<Zuv::ZuvScaleOnEnable>();
     Transform& sizeHolder = Panel(hud, "SnakeSizeHolder");
     Text(sizeHolder, "SnakeSizeTitle", {0.5f, 0.5f}, {0, -260}, {600, 60}, 40, "SIZE");
     lm->m_snakeSizeText = Text(sizeHolder, "SnakeSize", {0.5f, 0.5f}, {0, -330}, {600, 90}, 80, "0");
-    GameObject* tutHand = &Text(hud, "TutHand", {0.5f, 0}, {0, 420}, {900, 90}, 52, "HOLD AND DRAG TO STEER")->gameObject();
+    GameObject* tutHand = &Text(hud, "TutHand", {0.5f, 0}, {0, 640}, {900, 90}, 52, "HOLD AND DRAG TO STEER")->gameObject();
     tutHand->AddComponent<Zuv::ZuvScaleOnEnable>();
     lm->m_tutHand = tutHand;
 

@@ -5,6 +5,7 @@
 
 #include "gameplay/AutoPilot.h"
 #include "gameplay/SDLevelManager.h"
+#include "platform/core/Engine.h"
 #include "platform/input/Input.h"
 
 namespace scenes {
@@ -12,8 +13,17 @@ namespace scenes {
 using Snake::SDLevelManager;
 
 int RunLoop(platform::HeadlessHost& host, const RunLoopOptions& options) {
+    return RunLoop(
+        [&host] {
+            host.Step();
+            return true;
+        },
+        &host.input(), options);
+}
+
+int RunLoop(const std::function<bool()>& step, platform::ScriptedInput* pilotInput, const RunLoopOptions& options) {
     std::unique_ptr<Snake::AutoPilot> pilot;
-    if (options.autoplay)
+    if (options.autoplay && pilotInput)
         pilot = std::make_unique<Snake::AutoPilot>(options.badPilot ? Snake::AutoPilot::Skill::Bad
                                                                     : Snake::AutoPilot::Skill::Good,
                                                    options.seed ? options.seed : 7u);
@@ -29,10 +39,10 @@ int RunLoop(platform::HeadlessHost& host, const RunLoopOptions& options) {
     int lastScene = -1;
     long afterLast = 0;
     for (long f = 0; options.frames < 0 || f < options.frames; ++f) {
-        if (pilot) pilot->Update(host.input(), platform::Screen::width(), platform::Screen::height());
-        host.Step();
+        if (pilot) pilot->Update(*pilotInput, platform::Screen::width(), platform::Screen::height());
+        if (!step()) break;
         if (options.runs > 0 && finished >= options.runs) {
-            const int scene = host.engine().scenes().activeHandle();
+            const int scene = platform::Engine::Current().scenes().activeHandle();
             if (lastScene < 0) lastScene = scene;
             if (scene != lastScene || ++afterLast > 600) break;
         }

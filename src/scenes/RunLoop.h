@@ -2,8 +2,10 @@
 // prints one JSON line per finished run.
 #pragma once
 #include <cstdint>
+#include <functional>
 
 #include "platform/host/HeadlessHost.h"
+#include "platform/input/ScriptedInput.h"
 
 namespace scenes {
 
@@ -15,7 +17,9 @@ struct RunLoopOptions {
     uint32_t seed = 0;
 };
 
-// Returns the process exit code.
+// Runs frames through `step` (false when the host wants to quit); the pilot, if any, steers through
+// `pilotInput`, which must be the engine's input source. Returns the process exit code.
+int RunLoop(const std::function<bool()>& step, platform::ScriptedInput* pilotInput, const RunLoopOptions& options);
 int RunLoop(platform::HeadlessHost& host, const RunLoopOptions& options);
 
 } // namespace scenes

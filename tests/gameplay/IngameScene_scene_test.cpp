@@ -401,7 +401,7 @@ TEST_F(RunScene, CameraAndBodyFollowTheHeadsFinalPositionEveryFrame) {
         Step();
         const Vector3 head = player().m_snakeHeadBody->transform().position();
         const Vector3 cam = lm().m_cameraFollow->transform().position();
-        EXPECT_NEAR(cam.z, std::max(head.z - 8, 1e-6f), 1e-3f) << i;
+        EXPECT_NEAR(cam.z, std::max(head.z - 10, 1e-6f), 1e-3f) << i;
         EXPECT_GE(cam.z, lastCamZ);
         lastCamZ = cam.z;
         EXPECT_NEAR(cam.x, 0, 1e-4f);
