@@ -13,7 +13,8 @@ void CombineEffect::Awake() {
     std::vector<ParticleSystem*> all;
     gameObject().GetComponentsInChildren(all, true);
     m_particles.reserve(all.size());
-    for (ParticleSystem* ps : all) m_particles.emplace_back(ps);
+    for (ParticleSystem* ps : all)
+        m_particles.emplace_back(ps);
 }
 
 void CombineEffect::PlayAll() {

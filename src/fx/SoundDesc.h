@@ -13,7 +13,7 @@ struct SoundDesc {
     float volume = 1;
     float volumeVariance = 0; // relative spread
     float pitch = 1;
-    float pitchVariance = 0;  // relative spread
+    float pitchVariance = 0;                     // relative spread
     platform::Ref<platform::AudioSource> source; // the voice it was last given
 
     void Play(float vFactor);

@@ -11,7 +11,6 @@ namespace Zuv {
 
 using namespace platform;
 
-
 void ZuvScaleOnEnable::OnEnable() {
     m_timer = -m_delayTimer;
     transform().SetLocalScale(Vector3(0));

@@ -9,7 +9,8 @@ namespace Zuv {
 using namespace platform;
 
 void ZuvTextPopup::Awake() {
-    if (!m_text && transform().childCount() > 0) m_text = transform().GetChild(0)->gameObject().GetComponent<Label>();
+    if (!m_text && transform().childCount() > 0)
+        m_text = transform().GetChild(0)->gameObject().GetComponent<Label>();
 }
 
 void ZuvTextPopup::ShowText(Vector3 pos, const std::string& text, Color c, float speed, float delay) {
@@ -32,7 +33,9 @@ void ZuvTextPopup::ShowText(const std::string& text, Color c, float speed, float
     m_speed = speed;
 }
 
-void ZuvTextPopup::OnShow(float delay) { StartCoroutine(ShowAfter(delay)); }
+void ZuvTextPopup::OnShow(float delay) {
+    StartCoroutine(ShowAfter(delay));
+}
 
 Routine ZuvTextPopup::ShowAfter(float delay) {
     co_await WaitSeconds(delay);

@@ -14,7 +14,8 @@ namespace Zuv {
 class ZuvTextPopup : public platform::Component {
 public:
     void Awake() override;
-    void ShowText(platform::Vector3 pos, const std::string& text, platform::Color c, float speed, float delay);
+    void ShowText(platform::Vector3 pos, const std::string& text, platform::Color c, float speed,
+                  float delay);
     void ShowText(const std::string& text, platform::Color c, float speed, float delay); // where it stands
     void OnShow(float delay);
     void Update() override;

@@ -20,12 +20,16 @@ namespace {
 constexpr float PI = 3.14159265f;
 
 float Wrap(float a) {
-    while (a > PI) a -= 2 * PI;
-    while (a <= -PI) a += 2 * PI;
+    while (a > PI)
+        a -= 2 * PI;
+    while (a <= -PI)
+        a += 2 * PI;
     return a;
 }
 
-float AngleOf(Vector3 p) { return std::atan2(p.y, p.x); }
+float AngleOf(Vector3 p) {
+    return std::atan2(p.y, p.x);
+}
 } // namespace
 
 AutoPilot::AutoPilot(Skill skill, uint32_t seed) : m_skill(skill), m_state(seed ? seed : 1) {}

@@ -30,7 +30,7 @@ private:
 
     Skill m_skill;
     uint64_t m_state;
-    int m_tapFrames = 0;     // frames the replay tap is held
+    int m_tapFrames = 0;                   // frames the replay tap is held
     const SDObstacle* m_badRing = nullptr; // the ring the bad pilot has picked a spot on
     float m_badAngle = 0;                  // that spot's roll, radians
 };

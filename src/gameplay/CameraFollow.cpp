@@ -11,7 +11,9 @@ namespace Snake {
 
 using namespace platform;
 
-Camera* CameraFollow::Cam() const { return m_camera ? m_camera.get() : Camera::main(); }
+Camera* CameraFollow::Cam() const {
+    return m_camera ? m_camera.get() : Camera::main();
+}
 
 void CameraFollow::Awake() {
     if (Camera* cam = Cam()) {
@@ -48,7 +50,8 @@ void CameraFollow::OnLateUpdate() {
     } else if (!started) {
         target = m_fieldOfView - 20;
     }
-    cam->SetFieldOfView(Mathf::SmoothDamp(cam->fieldOfView(), target, m_fieldOfViewVel, smooth, Time::deltaTime));
+    cam->SetFieldOfView(
+        Mathf::SmoothDamp(cam->fieldOfView(), target, m_fieldOfViewVel, smooth, Time::deltaTime));
 }
 
 } // namespace Snake

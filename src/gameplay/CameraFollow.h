@@ -22,9 +22,9 @@ public:
 
     platform::Ref<SDPlayer> m_player;
     platform::Vector3 m_offset{0, 0, -8}; // from the player's target point
-    float m_fieldOfView = 70;            // the camera's scene value, read when created
+    float m_fieldOfView = 70;             // the camera's scene value, read when created
     float m_fieldOfViewVel = 0;
-    float m_maxZPos = 1e-6f;             // farthest z reached; the camera never moves back
+    float m_maxZPos = 1e-6f;                  // farthest z reached; the camera never moves back
     platform::Ref<platform::Camera> m_camera; // the main camera when not set
 
 private:

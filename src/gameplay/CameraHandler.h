@@ -35,7 +35,7 @@ public:
     float m_fieldOfViewExtraDesired = 0;
     float m_horizontalFOV = 92;
     platform::Ref<platform::Camera> m_camera;
-    float m_shakeTimer = 0; // remaining shake; negative when idle
+    float m_shakeTimer = 0;       // remaining shake; negative when idle
     platform::Vector3 m_shake{0}; // left for others to apply
     bool m_isActive = true;
     float shakeTest = 0.45f;

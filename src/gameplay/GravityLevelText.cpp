@@ -17,7 +17,8 @@ void GravityLevelText::Activate() {
     // g turned by -90 degrees about the track axis.
     const Vector3 side = Normalized(AngleAxis(-90, {0, 0, 1}) * g);
     const float s = Random::value() - 0.5f >= 0 ? 1.f : -1.f;
-    m_rigidBody->AddForce((g + side * 0.2f) * s * 9.81f * -0.15f * Random::Range(1.f, 1.5f), ForceMode::Impulse);
+    m_rigidBody->AddForce((g + side * 0.2f) * s * 9.81f * -0.15f * Random::Range(1.f, 1.5f),
+                          ForceMode::Impulse);
 }
 
 void GravityLevelText::Update() {
@@ -28,7 +29,8 @@ void GravityLevelText::Update() {
         return;
     }
     if (m_rigidBody && !m_rigidBody->isKinematic())
-        m_rigidBody->AddForce(Normalized(GravityObj::ModifiedGravity) * 3.5f * 9.81f, ForceMode::Acceleration);
+        m_rigidBody->AddForce(Normalized(GravityObj::ModifiedGravity) * 3.5f * 9.81f,
+                              ForceMode::Acceleration);
 }
 
 } // namespace Snake

@@ -29,7 +29,9 @@ bool HTTouchControl::OnUpdate() {
     return m_touch != Touch::Invalid;
 }
 
-Vector3 HTTouchControl::GetDir() const { return m_touched ? m_touchCurrPos - m_touchStartPos : Vector3(0); }
+Vector3 HTTouchControl::GetDir() const {
+    return m_touched ? m_touchCurrPos - m_touchStartPos : Vector3(0);
+}
 
 void HTTouchControl::SetTouch(bool isPress) {
     m_touched = isPress;
@@ -39,8 +41,12 @@ void HTTouchControl::SetTouch(bool isPress) {
     m_swiped = false;
 }
 
-float HTTouchControl::GetTimeSinceTouch() const { return m_touchTime < 0 ? 1000000.f : Time::time - m_touchTime; }
+float HTTouchControl::GetTimeSinceTouch() const {
+    return m_touchTime < 0 ? 1000000.f : Time::time - m_touchTime;
+}
 
-Vector3 HTTouchControl::GetMouseWorldPos(float) { return Input::mousePosition(); }
+Vector3 HTTouchControl::GetMouseWorldPos(float) {
+    return Input::mousePosition();
+}
 
 } // namespace Snake

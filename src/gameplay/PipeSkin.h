@@ -8,7 +8,7 @@ namespace Snake {
 
 struct PipeSkin {
     std::string m_name;
-    int m_colorPartenIndex = 0; // 0: light patterns, otherwise the dark set
+    int m_colorPartenIndex = 0;  // 0: light patterns, otherwise the dark set
     platform::TexturePtr m_icon; // shown in the skins screen
     platform::Color m_trailColor{1, 1, 1, 1};
     platform::TexturePtr m_pipeTexture;

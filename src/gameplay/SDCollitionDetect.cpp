@@ -12,9 +12,13 @@ namespace Snake {
 using namespace platform;
 
 namespace {
-bool Has(const GameObject& go, std::string_view tag) { return go.tag().find(tag) != std::string::npos; }
+bool Has(const GameObject& go, std::string_view tag) {
+    return go.tag().find(tag) != std::string::npos;
+}
 
-SDObstacle* OwnerOfDeadly(GameObject& other) { return other.GetComponentInParent<SDObstacle>(); }
+SDObstacle* OwnerOfDeadly(GameObject& other) {
+    return other.GetComponentInParent<SDObstacle>();
+}
 
 SDObstacle* OwnerOfSolid(GameObject& other) {
     Transform* parent = other.transform().parent();
@@ -37,8 +41,10 @@ void SDCollitionDetect::Begin(GameObject& other, bool trigger) {
         }
         if (!trigger) {
             if (!ob->gameObject().activeInHierarchy()) return;
-            if (ob->SetCollide()) ForceTopSpeed();
-            else lm->Lose();
+            if (ob->SetCollide())
+                ForceTopSpeed();
+            else
+                lm->Lose();
             return;
         }
         // A grazed deadly volume only loses when the head is still inside it a second later.
@@ -83,7 +89,9 @@ void SDCollitionDetect::OnCollisionExit(const Collision& c) {
     if (ob && !ob->IsDirty() && ob->gameObject().activeInHierarchy() && ob->SetCollide()) ForceTopSpeed();
 }
 
-void SDCollitionDetect::OnTriggerEnter(Collider& other) { Begin(other.gameObject(), true); }
+void SDCollitionDetect::OnTriggerEnter(Collider& other) {
+    Begin(other.gameObject(), true);
+}
 
 void SDCollitionDetect::OnTriggerExit(Collider& other) {
     if (!Has(other.gameObject(), "DeathObj")) return;

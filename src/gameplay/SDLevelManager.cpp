@@ -26,9 +26,9 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/ui/Label.h"
 #include "progress/UserData.h"
+#include "progress/UserStorage.h"
 #include "ui/UIHandler.h"
 #include "ui/UIHome.h"
-#include "progress/UserStorage.h"
 
 namespace Snake {
 
@@ -40,12 +40,10 @@ namespace {
 void SetShown(const Ref<GameObject>& go, bool on) {
     if (go) go->SetActive(on);
 }
-template <class T>
-void SetShown(const Ref<T>& c, bool on) {
+template <class T> void SetShown(const Ref<T>& c, bool on) {
     if (c) c->gameObject().SetActive(on);
 }
-template <class T>
-void SetParentShown(const Ref<T>& c, bool on) {
+template <class T> void SetParentShown(const Ref<T>& c, bool on) {
     if (c && c->transform().parent()) c->transform().parent()->gameObject().SetActive(on);
 }
 void PlayFollowing(const Ref<Zuv::CombineEffect>& fx, Transform* follow) {
@@ -77,9 +75,13 @@ Transform* SDLevelManager::HeadBody() {
     return m_player && m_player->m_snakeHeadBody ? &m_player->m_snakeHeadBody->transform() : nullptr;
 }
 
-Transform* SDLevelManager::CameraRig() { return m_cameraFollow ? &m_cameraFollow->transform() : nullptr; }
+Transform* SDLevelManager::CameraRig() {
+    return m_cameraFollow ? &m_cameraFollow->transform() : nullptr;
+}
 
-void SDLevelManager::PlaySound(std::string_view name, float volume) { Zuv::ZuvAudioManager::Play(name, volume); }
+void SDLevelManager::PlaySound(std::string_view name, float volume) {
+    Zuv::ZuvAudioManager::Play(name, volume);
+}
 
 void SDLevelManager::Awake() {
     I = this;
@@ -95,13 +97,16 @@ void SDLevelManager::Awake() {
     SetParentShown(m_snakeSizeText, false);
 }
 
-void SDLevelManager::OnEnable() { UpdateSkin(); }
+void SDLevelManager::OnEnable() {
+    UpdateSkin();
+}
 
 void SDLevelManager::Start() {
     m_startFrame = Time::frameCount;
     if (m_brokenMat) m_fireCol = m_brokenMat->color();
     if (m_levelProgress) m_levelProgress->UpdateInfo(true);
-    const int best = UserStorage::Instance() ? UserStorage::Instance()->GetLeaderboard(LEADERBOARD::TOP_SCORE) : 0;
+    const int best =
+        UserStorage::Instance() ? UserStorage::Instance()->GetLeaderboard(LEADERBOARD::TOP_SCORE) : 0;
     if (best > 0) {
         SetLabel(m_bestScoreText, "best: " + std::to_string(best));
         SetShown(m_bestScoreText, true);
@@ -112,10 +117,12 @@ void SDLevelManager::Start() {
     LoadLevel(UserStorage::Data().m_currentLevel);
     // The level number always takes a colour of the light set, whatever the pipe skin.
     if (m_levelNumberHandler && m_currentLevel && !m_colorParten.empty()) {
-        const ColorParten& pat = m_colorParten[static_cast<size_t>(Random::Range(0, static_cast<int>(m_colorParten.size())))];
-        const Color c = pat.Colors.empty()
-                            ? Color::White()
-                            : pat.Colors[static_cast<size_t>(Random::Range(0, static_cast<int>(pat.Colors.size())))];
+        const ColorParten& pat =
+            m_colorParten[static_cast<size_t>(Random::Range(0, static_cast<int>(m_colorParten.size())))];
+        const Color c =
+            pat.Colors.empty()
+                ? Color::White()
+                : pat.Colors[static_cast<size_t>(Random::Range(0, static_cast<int>(pat.Colors.size())))];
         m_levelNumberHandler->CreateNumber(m_currentLevel->m_id + 1, c);
     }
     // Advertising (interstitial request, banner) is skipped: no advertising layer in this build.
@@ -133,7 +140,8 @@ void SDLevelManager::LoadLevel(int lvlID) {
         // A lost level played again keeps its layout; a new index generates a new one.
         if ((!m_currentLevelData || m_currentLevelData->ID != lvlID) && m_levelTemplate->m_obResources)
             m_currentLevelData = SDLevelEntity::BuildLevel(lvlID, *m_levelTemplate->m_obResources);
-        if (!m_currentLevelData || m_currentLevelData->ID != lvlID) return; // unbuildable: logged by the builder
+        if (!m_currentLevelData || m_currentLevelData->ID != lvlID)
+            return; // unbuildable: logged by the builder
         data = &*m_currentLevelData;
     }
     m_levelTemplate->SetUpLevel(*data, Patterns());
@@ -147,7 +155,8 @@ void SDLevelManager::LoadLevel(int lvlID) {
         if (*ps) {
             std::vector<ParticleSystem*> all;
             (*ps)->gameObject().GetComponentsInChildren(all, true);
-            for (ParticleSystem* p : all) p->Clear();
+            for (ParticleSystem* p : all)
+                p->Clear();
         }
 }
 
@@ -156,7 +165,8 @@ void SDLevelManager::Update() {
     UpdateSkin();
     if (m_currentLevel) m_currentLevel->OnUpdate(*this);
 
-    const bool drawing = m_currentLevel && m_currentLevel->IsJustDraw() && m_player && Magnitude(m_player->m_vel) > 0.05f;
+    const bool drawing =
+        m_currentLevel && m_currentLevel->IsJustDraw() && m_player && Magnitude(m_player->m_vel) > 0.05f;
     for (auto* side : {&m_leftParticle, &m_rightParticle}) {
         if (!*side) continue;
         if (!drawing && !(*side)->isPaused()) (*side)->Pause();
@@ -195,7 +205,9 @@ void SDLevelManager::OnDestroy() {
     if (SDRunContext::I == this) SDRunContext::I = nullptr;
 }
 
-bool SDLevelManager::IsGameReady() const { return m_isGameStarted || (m_tutHand && m_tutHand->activeSelf()); }
+bool SDLevelManager::IsGameReady() const {
+    return m_isGameStarted || (m_tutHand && m_tutHand->activeSelf());
+}
 
 void SDLevelManager::OnGameReady() {
     if (m_isGameStarted) return;
@@ -243,15 +255,21 @@ void SDLevelManager::OnPerfect(SDObstacle& ob) {
     static const char* const PERFECT[8] = {"Perfect1", "Perfect2", "Perfect3", "Perfect4",
                                            "Perfect5", "Perfect6", "Perfect7", "Perfect8"};
     Zuv::ZuvAudioManager::Play(PERFECT[Mathf::Clamp(old, 0, 7) % 8], 1);
-    Transform* head = m_player && m_player->m_snakeHeadBody ? &m_player->m_snakeHeadBody->transform() : nullptr;
+    Transform* head =
+        m_player && m_player->m_snakeHeadBody ? &m_player->m_snakeHeadBody->transform() : nullptr;
     switch (m_perfectCount) {
-    case 2: PlayFollowing(m_feverModeEffect01, head); break;
-    case 3: PlayFollowing(m_feverModeEffect02, head); break;
+    case 2:
+        PlayFollowing(m_feverModeEffect01, head);
+        break;
+    case 3:
+        PlayFollowing(m_feverModeEffect02, head);
+        break;
     case 4:
         PlayFollowing(m_feverModeEffect03, head);
         if (body) body->OnEnableFerverMode();
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -287,7 +305,8 @@ void SDLevelManager::ShowFireHeadText() {
 
 void SDLevelManager::OnNewSnakeBodyAdd(Transform* tm) {
     if (m_newSnakeBodyEffect) m_newSnakeBodyEffect->Play(Vector3(0), tm);
-    if (m_snakeGainSizeEffect && !(m_tutHand && m_tutHand->activeSelf())) m_snakeGainSizeEffect->Play(Vector3(0), tm);
+    if (m_snakeGainSizeEffect && !(m_tutHand && m_tutHand->activeSelf()))
+        m_snakeGainSizeEffect->Play(Vector3(0), tm);
     SetLabel(m_snakeSizeText, std::to_string(BodySize()));
 }
 
@@ -328,7 +347,8 @@ void SDLevelManager::Lose() {
 }
 
 Routine SDLevelManager::LoseRoutine() {
-    while (m_woodPecker && m_woodPecker->m_isFalling) co_await NextFrame();
+    while (m_woodPecker && m_woodPecker->m_isFalling)
+        co_await NextFrame();
     Zuv::UserData::Vibrate();
     Vector3 headPos(0);
     if (m_player && m_player->m_snakeHeadBody) headPos = m_player->m_snakeHeadBody->transform().position();
@@ -342,7 +362,8 @@ Routine SDLevelManager::LoseRoutine() {
 
 void SDLevelManager::Win() {
     if (m_isFinished) return;
-    if (SDGameManager::I && SDGameManager::I->m_rsManager) SDGameManager::I->m_rsManager->ChangeEffectsBackToDefault();
+    if (SDGameManager::I && SDGameManager::I->m_rsManager)
+        SDGameManager::I->m_rsManager->ChangeEffectsBackToDefault();
     ResetPerfectCount();
     const int size = BodySize();
     UserStorage* storage = UserStorage::Instance();
@@ -374,7 +395,8 @@ Routine SDLevelManager::WinRoutine() {
     bool isLevelUp = false;
     if (m_levelProgress) {
         m_levelProgress->gameObject().SetActive(true);
-        while (!m_levelProgress->IsFinished()) co_await NextFrame();
+        while (!m_levelProgress->IsFinished())
+            co_await NextFrame();
         isLevelUp = m_levelProgress->Fill() >= 0.99f;
     }
     co_await WaitSeconds(isLevelUp ? 0.5f : 0.75f);
@@ -394,7 +416,9 @@ void SDLevelManager::ResetGame() {
     Replay(false);
 }
 
-int SDLevelManager::GetCurrentLevel() const { return UserStorage::Data().m_currentLevel / LEVEL_STEP + 1; }
+int SDLevelManager::GetCurrentLevel() const {
+    return UserStorage::Data().m_currentLevel / LEVEL_STEP + 1;
+}
 
 float SDLevelManager::GetLevelUpPercentage(bool setUp) const {
     const int r = UserStorage::Data().m_currentLevel % LEVEL_STEP;

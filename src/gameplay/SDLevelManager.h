@@ -37,7 +37,7 @@ class SDNumberHandler;
 
 // How a finished run ended, as the executable reports it.
 struct RunReport {
-    int level = 0;     // level number shown to the player
+    int level = 0; // level number shown to the player
     bool won = false;
     int32_t score = 0; // the running score at the finish (for a loss: the score submitted as a best)
     int percent = 0;   // completion shown, 0 to 100
@@ -121,7 +121,8 @@ public:
     platform::Ref<SDLevelEntity> m_levelTemplate;
     std::vector<LevelData> m_dataLevels; // designed levels by index
     platform::Ref<Zuv::CombineEffect> m_winEffect, m_snakeHeadExEffect, m_newSnakeBodyEffect,
-        m_snakeGainSizeEffect, m_feverModeEffect01, m_feverModeEffect02, m_feverModeEffect03, m_eatDiamondEffect;
+        m_snakeGainSizeEffect, m_feverModeEffect01, m_feverModeEffect02, m_feverModeEffect03,
+        m_eatDiamondEffect;
     platform::Ref<SDLevelSlider> m_levelSlider;
     std::vector<ColorParten> m_colorParten, m_colorPartenDark;
     platform::Color m_hitColor{1, 0.2f, 0.2f, 1};

@@ -4,9 +4,9 @@
 #include <limits>
 #include <string>
 
+#include "foundation/ZuvMath.h"
 #include "fx/CombineEffect.h"
 #include "gameplay/SDLevelManager.h"
-#include "foundation/ZuvMath.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/ui/Image.h"
@@ -16,7 +16,9 @@ namespace Snake {
 
 using namespace platform;
 
-float SDLevelProgressMeter::Fill() const { return m_meter ? m_meter->fillAmount() : 0.f; }
+float SDLevelProgressMeter::Fill() const {
+    return m_meter ? m_meter->fillAmount() : 0.f;
+}
 
 void SDLevelProgressMeter::UpdateInfo(bool setUp) {
     if (m_levelUpText) m_levelUpText->gameObject().SetActive(false);

@@ -17,7 +17,9 @@ void SDLevelSlider::SetCurrentLevel(int lvl) {
     m_desiredAmount = 0;
 }
 
-float SDLevelSlider::Fill() const { return m_slider ? m_slider->fillAmount() : 0.f; }
+float SDLevelSlider::Fill() const {
+    return m_slider ? m_slider->fillAmount() : 0.f;
+}
 
 // The bar moves toward its target at one full length per second at most.
 void SDLevelSlider::Update() {

@@ -19,7 +19,8 @@ std::vector<int> SDNumberHandler::GetDigits(int number) {
 void SDNumberHandler::PrintDigits() const {
     const std::vector<int> digits = GetDigits(m_levelNumber);
     std::string line = "N: ";
-    for (auto it = digits.rbegin(); it != digits.rend(); ++it) line += std::to_string(*it);
+    for (auto it = digits.rbegin(); it != digits.rend(); ++it)
+        line += std::to_string(*it);
     Log::Info(line);
 }
 

@@ -12,7 +12,9 @@ namespace Snake {
 
 using namespace platform;
 
-float SDPlayer::Spin() const { return m_bodyTest ? m_bodyTest->angularVelocity().z : 0.f; }
+float SDPlayer::Spin() const {
+    return m_bodyTest ? m_bodyTest->angularVelocity().z : 0.f;
+}
 
 void SDPlayer::SetSpin(float spin) {
     if (!m_bodyTest) return;

@@ -34,11 +34,11 @@ public:
     platform::Ref<platform::Transform> m_headGraphic;
     platform::Ref<SDSnakeMovement> m_snakeMovement;
     platform::Vector3 m_oldPos{0};
-    float m_oldDir = 0;          // last drag delta in pixels; its sign keeps the spin after a win
-    platform::Vector3 m_vel{0};  // head displacement during the last fixed step
-    float m_maxSpeed = 15;       // world units per second, without fever bonus
+    float m_oldDir = 0;         // last drag delta in pixels; its sign keeps the spin after a win
+    platform::Vector3 m_vel{0}; // head displacement during the last fixed step
+    float m_maxSpeed = 15;      // world units per second, without fever bonus
     bool m_isDeath = false;
-    int m_setMaxCount = -1;      // fixed steps of forced top speed left; -1 when idle
+    int m_setMaxCount = -1; // fixed steps of forced top speed left; -1 when idle
     platform::Quaternion m_desiredHeadRot{1, 0, 0, 0};
     platform::Vector3 m_oldHeadPos{0};
     bool m_setMaxVel = false;

@@ -27,7 +27,8 @@ Vector3 SlerpVector(Vector3 a, Vector3 b, float t) {
     const float cosA = Mathf::Clamp(glm::dot(na, nb), -1.f, 1.f);
     if (cosA > 0.9995f) return Lerp(a, b, t);
     Vector3 ortho = nb - na * cosA;
-    if (glm::length(ortho) < 1e-6f) ortho = glm::cross(na, std::fabs(na.x) < 0.9f ? Vector3(1, 0, 0) : Vector3(0, 1, 0));
+    if (glm::length(ortho) < 1e-6f)
+        ortho = glm::cross(na, std::fabs(na.x) < 0.9f ? Vector3(1, 0, 0) : Vector3(0, 1, 0));
     ortho = glm::normalize(ortho);
     const float theta = std::acos(cosA) * t;
     return (na * std::cos(theta) + ortho * std::sin(theta)) * (la + (lb - la) * t);
@@ -59,7 +60,8 @@ void SDSnakeMovement::Start() {
         ready = false;
     }
     m_beginSize = m_oldSize;
-    for (int i = 0; i < m_beginSize - 1; ++i) AddBodyPart();
+    for (int i = 0; i < m_beginSize - 1; ++i)
+        AddBodyPart();
     m_testAddBody = false;
     if (ready && lm) lm->OnGameReady();
 }
@@ -74,7 +76,8 @@ Routine SDSnakeMovement::OnLevelUp() {
     auto wanted = [] { return SDLevelManager::I ? SDLevelManager::I->GetCurrentLevel() + 1 : 0; };
     while (static_cast<int>(m_bodyParts.size()) != wanted()) {
         m_testAddBody = true;
-        while (m_testAddBody) co_await NextFrame();
+        while (m_testAddBody)
+            co_await NextFrame();
     }
     m_oldSize = wanted();
     co_await WaitSeconds(0.75f);
@@ -155,7 +158,8 @@ void SDSnakeMovement::OnFixedUpdate() {
         head->m_isScaling = true;
         head->m_timer = 0;
         bool listed = false;
-        for (auto& s : m_scalingParts) listed = listed || s.get() == head;
+        for (auto& s : m_scalingParts)
+            listed = listed || s.get() == head;
         if (!listed) m_scalingParts.emplace_back(head);
     }
     // 5. Hand the pulse on to the next segment once a quarter pulse has passed.
@@ -174,7 +178,8 @@ void SDSnakeMovement::OnFixedUpdate() {
             }
         }
     }
-    for (auto& c : m_collected) m_scalingParts.push_back(c);
+    for (auto& c : m_collected)
+        m_scalingParts.push_back(c);
     // 6. One segment per request, however many requests came in.
     if (m_testAddBody) {
         m_testAddBody = false;

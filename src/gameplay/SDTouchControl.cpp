@@ -13,9 +13,13 @@ Vector3 SDTouchControl::ScreenToWorld(Vector3 screen, float dis) {
     return cam ? cam->ScreenToWorldPoint({screen.x, screen.y, dis}) : Vector3(screen.x, screen.y, dis);
 }
 
-Vector3 SDTouchControl::GetMouseWorldPos(float dis) { return ScreenToWorld(Input::mousePosition(), dis); }
+Vector3 SDTouchControl::GetMouseWorldPos(float dis) {
+    return ScreenToWorld(Input::mousePosition(), dis);
+}
 
-Vector3 SDTouchControl::PointerPos() const { return m_useWorldPos ? GetMouseWorldPos(10) : Input::mousePosition(); }
+Vector3 SDTouchControl::PointerPos() const {
+    return m_useWorldPos ? GetMouseWorldPos(10) : Input::mousePosition();
+}
 
 bool SDTouchControl::OnUpdate() {
     if (Input::GetMouseButtonDown(0) && m_fingerID == -1) {
@@ -34,7 +38,9 @@ bool SDTouchControl::OnUpdate() {
     return false;
 }
 
-float SDTouchControl::GetTimeSinceTouch() const { return m_touchTime < 0 ? 1000000.f : Time::time - m_touchTime; }
+float SDTouchControl::GetTimeSinceTouch() const {
+    return m_touchTime < 0 ? 1000000.f : Time::time - m_touchTime;
+}
 
 Vector3 SDTouchControl::GetStartPosWorld() const {
     return m_useWorldPos ? m_touchStartPos : ScreenToWorld({m_touchStartPos.x, m_touchStartPos.y, 0}, 10);

@@ -8,7 +8,9 @@ namespace Snake {
 class SDTouchControl {
 public:
     bool OnUpdate(); // once per frame; true in the frame of a release
-    platform::Vector3 GetDir() const { return IsTouched() ? m_touchCurrPos - m_touchStartPos : platform::Vector3(0); }
+    platform::Vector3 GetDir() const {
+        return IsTouched() ? m_touchCurrPos - m_touchStartPos : platform::Vector3(0);
+    }
     bool IsTouched() const { return m_fingerID != -1; }
     float GetTimeSinceTouch() const;
     platform::Vector3 GetStartPosWorld() const;

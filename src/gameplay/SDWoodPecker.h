@@ -12,7 +12,7 @@ public:
     void Update() override;
 
     platform::Ref<platform::Transform> m_holder; // the bird, moved and wobbled locally
-    bool m_isFalling = false;                     // true until the bird has landed
+    bool m_isFalling = false;                    // true until the bird has landed
     platform::Ref<platform::Transform> m_target;
 
 private:

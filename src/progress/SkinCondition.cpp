@@ -7,7 +7,9 @@
 namespace Zuv {
 
 namespace {
-std::string Progress(int a, int b) { return std::to_string(a) + "/" + std::to_string(b); }
+std::string Progress(int a, int b) {
+    return std::to_string(a) + "/" + std::to_string(b);
+}
 } // namespace
 
 void SkinCondition::Reset() {

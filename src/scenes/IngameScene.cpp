@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/RingRecipes.h"
 #include "fx/CombineEffect.h"
 #include "fx/ZuvAudioManager.h"
 #include "fx/ZuvMusicSave.h"
@@ -10,6 +11,7 @@
 #include "fx/ZuvTextPopupHandler.h"
 #include "gameplay/CameraFollow.h"
 #include "gameplay/GravityLevelText.h"
+#include "gameplay/IndentActor.h"
 #include "gameplay/SDCollitionDetect.h"
 #include "gameplay/SDGameManager.h"
 #include "gameplay/SDLevelManager.h"
@@ -22,6 +24,7 @@
 #include "gameplay/SDSnakeMovement.h"
 #include "gameplay/SDSnakeSizeNewRecord.h"
 #include "gameplay/SDWoodPecker.h"
+#include "platform/audio/AudioListener.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Collider.h"
@@ -40,9 +43,6 @@
 #include "scenes/IngameSceneTrack.h"
 #include "ui/MenuServices.h"
 #include "ui/MenuSystem.h"
-#include "platform/audio/AudioListener.h"
-#include "content/RingRecipes.h"
-#include "gameplay/IndentActor.h"
 
 namespace scenes {
 
@@ -64,7 +64,9 @@ MaterialPtr Lit(Color c) {
     return m;
 }
 
-void AddMesh(GameObject& go, MeshPtr mesh, MaterialPtr mat) { go.AddComponent<MeshRenderer>(std::move(mesh), std::move(mat)); }
+void AddMesh(GameObject& go, MeshPtr mesh, MaterialPtr mat) {
+    go.AddComponent<MeshRenderer>(std::move(mesh), std::move(mat));
+}
 
 // Materials are shared assets: made once, they outlive every scene that uses them.
 struct SharedMaterials {
@@ -126,7 +128,8 @@ ParticleSystem* AddBurst(GameObject& go, const BurstDef& d) {
 
 Zuv::CombineEffect* MakeEffect(Transform& parent, const char* name, std::initializer_list<BurstDef> parts) {
     GameObject* go = Child(parent, name);
-    for (const BurstDef& d : parts) AddBurst(*Child(go->transform(), "Particles"), d);
+    for (const BurstDef& d : parts)
+        AddBurst(*Child(go->transform(), "Particles"), d);
     auto* fx = go->AddComponent<Zuv::CombineEffect>();
     go->SetActive(false);
     return fx;
@@ -184,7 +187,8 @@ Rig BuildSnake(Transform& root, Transform& hud, Label* levelUpText, GameObject* 
     Rig rig;
     GameObject* playerGo = Child(root, "Player", {0, 0, L::START_Z});
     auto* player = playerGo->AddComponent<SDPlayer>();
-    player->m_speedFactor = L::SPEED_FACTOR_AT_1080 * 1080.f / static_cast<float>(std::max(1, Screen::width()));
+    player->m_speedFactor =
+        L::SPEED_FACTOR_AT_1080 * 1080.f / static_cast<float>(std::max(1, Screen::width()));
 
     // The pivot on the axis runs forward and spins; the head body rides under it on the wall.
     GameObject* pivot = Child(playerGo->transform(), "Pivot");
@@ -273,10 +277,11 @@ SDWoodPecker* BuildWoodPecker(Transform& root) {
 
 // 3x5 glyphs of the ten digits, top row first.
 constexpr const char* GLYPHS[10][5] = {
-    {"###", "#.#", "#.#", "#.#", "###"}, {".#.", "##.", ".#.", ".#.", "###"}, {"###", "..#", "###", "#..", "###"},
-    {"###", "..#", "###", "..#", "###"}, {"#.#", "#.#", "###", "..#", "..#"}, {"###", "#..", "###", "..#", "###"},
-    {"###", "#..", "###", "#.#", "###"}, {"###", "..#", "..#", "..#", "..#"}, {"###", "#.#", "###", "#.#", "###"},
-    {"###", "#.#", "###", "..#", "###"}};
+    {"###", "#.#", "#.#", "#.#", "###"}, {".#.", "##.", ".#.", ".#.", "###"},
+    {"###", "..#", "###", "#..", "###"}, {"###", "..#", "###", "..#", "###"},
+    {"#.#", "#.#", "###", "..#", "..#"}, {"###", "#..", "###", "..#", "###"},
+    {"###", "#..", "###", "#.#", "###"}, {"###", "..#", "..#", "..#", "..#"},
+    {"###", "#.#", "###", "#.#", "###"}, {"###", "#.#", "###", "..#", "###"}};
 
 Prefab DigitPrefab(int digit) {
     return Prefab("Digit" + std::to_string(digit), [digit](GameObject& root) {
@@ -307,7 +312,8 @@ Prefab DigitPrefab(int digit) {
 SDNumberHandler* BuildDigits(Transform& root) {
     GameObject* go = Child(root, "LevelNumber", {0, 0, L::START_Z + L::DIGITS_AHEAD});
     auto* h = go->AddComponent<SDNumberHandler>();
-    for (int d = 0; d < 10; ++d) h->m_numbers[static_cast<size_t>(d)] = DigitPrefab(d);
+    for (int d = 0; d < 10; ++d)
+        h->m_numbers[static_cast<size_t>(d)] = DigitPrefab(d);
     h->m_numberHolder = &go->transform();
     h->m_digitMat = Materials().digit;
     return h;
@@ -340,7 +346,8 @@ Transform& Panel(Transform& parent, const char* name) {
     return go->transform();
 }
 
-Image* Bar(Transform& parent, const char* name, Vector2 anchor, Vector2 pos, Vector2 size, Color back, Color fill) {
+Image* Bar(Transform& parent, const char* name, Vector2 anchor, Vector2 pos, Vector2 size, Color back,
+           Color fill) {
     Image* bg = Widget<Image>(parent, name, anchor, pos, size);
     bg->SetColor(back);
     Image* bar = Widget<Image>(bg->transform(), "Fill", {0.5f, 0.5f}, {0, 0}, size);
@@ -389,7 +396,8 @@ void BuildIngameScene() {
 
     GameObject* gmGo = Child(root, "GameManager");
     auto* rs = gmGo->AddComponent<SDResourcesManager>();
-    for (const SnakeSkinArt& art : skins.snakeSkins) rs->m_skinsCondition.push_back(art.condition);
+    for (const SnakeSkinArt& art : skins.snakeSkins)
+        rs->m_skinsCondition.push_back(art.condition);
     rs->m_pipeSkins = skins.pipeSkins;
     rs->m_dustEffectMat = mats.dust;
     rs->m_trailEffectMat = mats.trail;
@@ -409,40 +417,45 @@ void BuildIngameScene() {
     lm->m_scoreText = Text(hud, "Score", {0.5f, 1}, {0, -150}, {600, 140}, 110, "0");
     lm->m_scoreText->gameObject().AddComponent<Zuv::ZuvScaleOnEnable>();
     lm->m_bestScoreText = Text(hud, "BestScore", {0.5f, 1}, {0, -250}, {600, 70}, 46, "");
-    lm->m_newRecordText = &Text(hud, "NewRecord", {0.5f, 1}, {0, -320}, {600, 70}, 46, "NEW RECORD!",
-                                Color(1, 0.85f, 0.2f))->gameObject();
+    lm->m_newRecordText =
+        &Text(hud, "NewRecord", {0.5f, 1}, {0, -320}, {600, 70}, 46, "NEW RECORD!", Color(1, 0.85f, 0.2f))
+             ->gameObject();
     lm->m_newRecordText->SetActive(false); // shown by the run after a lost record run
     lm->m_newRecordText->AddComponent<Zuv::ZuvScaleOnEnable>();
     Transform& sizeHolder = Panel(hud, "SnakeSizeHolder");
     Text(sizeHolder, "SnakeSizeTitle", {0.5f, 0.5f}, {0, -260}, {600, 60}, 40, "SIZE");
     lm->m_snakeSizeText = Text(sizeHolder, "SnakeSize", {0.5f, 0.5f}, {0, -330}, {600, 90}, 80, "0");
-    GameObject* tutHand = &Text(hud, "TutHand", {0.5f, 0}, {0, 640}, {900, 90}, 52, "HOLD AND DRAG TO STEER")->gameObject();
+    GameObject* tutHand =
+        &Text(hud, "TutHand", {0.5f, 0}, {0, 640}, {900, 90}, 52, "HOLD AND DRAG TO STEER")->gameObject();
     tutHand->AddComponent<Zuv::ZuvScaleOnEnable>();
     lm->m_tutHand = tutHand;
 
     GameObject* sliderGo = GameObject::Create("LevelSlider", &hud);
     sliderGo->AddComponent<RectTransform>()->Place({0.5f, 1}, {0, -60}, {700, 40});
     auto* slider = sliderGo->AddComponent<SDLevelSlider>();
-    slider->m_slider = Bar(sliderGo->transform(), "Bar", {0.5f, 0.5f}, {0, 0}, {600, 28}, Color(1, 1, 1, 0.35f),
-                           Color(1, 0.8f, 0.25f));
+    slider->m_slider = Bar(sliderGo->transform(), "Bar", {0.5f, 0.5f}, {0, 0}, {600, 28},
+                           Color(1, 1, 1, 0.35f), Color(1, 0.8f, 0.25f));
     slider->m_currLevelText = Text(sliderGo->transform(), "Level", {0, 0.5f}, {-10, 0}, {90, 60}, 44, "1");
     lm->m_levelSlider = slider;
 
-    GameObject* levelUpObj = &Text(hud, "LevelUpBanner", {0.5f, 0.5f}, {0, 300}, {900, 120}, 90, "Level UP",
-                                   Color(1, 0.85f, 0.2f))->gameObject();
+    GameObject* levelUpObj =
+        &Text(hud, "LevelUpBanner", {0.5f, 0.5f}, {0, 300}, {900, 120}, 90, "Level UP", Color(1, 0.85f, 0.2f))
+             ->gameObject();
     levelUpObj->AddComponent<Zuv::ZuvScaleOnEnable>();
 
     Transform& winPanel = Panel(hud, "WinPanel");
     lm->m_winPanel = &winPanel.gameObject();
-    lm->m_passedLevelText = Text(winPanel, "Passed", {0.5f, 0.5f}, {0, 380}, {900, 120}, 84, "", Color(1, 0.9f, 0.3f));
+    lm->m_passedLevelText =
+        Text(winPanel, "Passed", {0.5f, 0.5f}, {0, 380}, {900, 120}, 84, "", Color(1, 0.9f, 0.3f));
     GameObject* meterGo = GameObject::Create("SizeStepMeter", &winPanel);
     meterGo->AddComponent<RectTransform>()->Place({0.5f, 0.5f}, {0, 120}, {700, 160});
     auto* meter = meterGo->AddComponent<SDLevelProgressMeter>();
     meter->m_meter = Bar(meterGo->transform(), "Meter", {0.5f, 0.5f}, {0, 0}, {600, 44}, Color(1, 1, 1, 0.3f),
                          Color(0.45f, 0.9f, 0.45f));
-    meter->m_nextLevelNumberText = Text(meterGo->transform(), "NextStep", {1, 0.5f}, {40, 0}, {100, 80}, 56, "");
-    meter->m_levelUpText = Text(meterGo->transform(), "LevelUp", {0.5f, 0.5f}, {0, 100}, {700, 80}, 60, "LEVEL UP!",
-                                Color(1, 0.85f, 0.2f));
+    meter->m_nextLevelNumberText =
+        Text(meterGo->transform(), "NextStep", {1, 0.5f}, {40, 0}, {100, 80}, 56, "");
+    meter->m_levelUpText = Text(meterGo->transform(), "LevelUp", {0.5f, 0.5f}, {0, 100}, {700, 80}, 60,
+                                "LEVEL UP!", Color(1, 0.85f, 0.2f));
     meter->m_levelUpEffect = MakeEffect(root, "LevelUpEffect", {{Color(1, 0.9f, 0.3f), Color(1, 1, 1), 40}});
     lm->m_levelProgress = meter;
     GameObject* recordGo = GameObject::Create("SizeRecord", &winPanel);
@@ -450,7 +463,8 @@ void BuildIngameScene() {
     auto* record = recordGo->AddComponent<SDSnakeSizeNewRecord>();
     Text(recordGo->transform(), "SizeTitle", {0.5f, 1}, {0, -30}, {600, 60}, 44, "SNAKE SIZE");
     record->m_snakeLenghtText = Text(recordGo->transform(), "Size", {0.5f, 0.5f}, {0, 0}, {600, 100}, 90, "");
-    record->m_bestSnakeSizeText = Text(recordGo->transform(), "BestSize", {0.5f, 0}, {0, 30}, {600, 60}, 44, "");
+    record->m_bestSnakeSizeText =
+        Text(recordGo->transform(), "BestSize", {0.5f, 0}, {0, 30}, {600, 60}, 44, "");
     record->m_newRecordText = Text(recordGo->transform(), "NewSizeRecord", {0.5f, 0}, {0, 30}, {600, 60}, 44,
                                    "NEW RECORD!", Color(1, 0.85f, 0.2f));
     lm->m_snakeSizeNewRecordHandler = record;
@@ -460,7 +474,8 @@ void BuildIngameScene() {
     Image* dim = Widget<Image>(losePanel, "Dim", {0.5f, 0.5f}, {0, 0}, {1080, 1920});
     dim->SetColor(Color(0, 0, 0, 0.45f));
     lm->m_failedText = Text(losePanel, "Failed", {0.5f, 0.5f}, {0, 200}, {900, 120}, 84, "0% COMPLETED");
-    Text(losePanel, "TapToReplay", {0.5f, 0.5f}, {0, -200}, {900, 80}, 52, "TAP TO REPLAY", Color(1, 1, 1, 0.85f));
+    Text(losePanel, "TapToReplay", {0.5f, 0.5f}, {0, -200}, {900, 80}, 52, "TAP TO REPLAY",
+         Color(1, 1, 1, 0.85f));
     (void)ink;
 
     // Snake, camera, woodpecker, digits, popups.
@@ -501,15 +516,19 @@ void BuildIngameScene() {
     // Effects.
     const Color gold(1, 0.85f, 0.25f), white(1, 1, 1), fire(1, 0.45f, 0.1f);
     lm->m_winEffect = MakeEffect(root, "WinEffect", {{gold, white, 80, 9, 0.45f, 1.4f, 0.3f}});
-    lm->m_snakeHeadExEffect = MakeEffect(root, "HeadExplosion", {{fire, Color(1, 0.9f, 0.4f), 60, 8, 0.5f, 0.9f}});
+    lm->m_snakeHeadExEffect =
+        MakeEffect(root, "HeadExplosion", {{fire, Color(1, 0.9f, 0.4f), 60, 8, 0.5f, 0.9f}});
     lm->m_newSnakeBodyEffect = MakeEffect(root, "NewBodyEffect", {{white, gold, 12, 2, 0.25f, 0.4f}});
     lm->m_snakeGainSizeEffect = MakeEffect(root, "GainSizeEffect", {{gold, white, 20, 3, 0.3f, 0.5f}});
     lm->m_feverModeEffect01 = MakeEffect(root, "Fever1", {{Color(1, 0.8f, 0.3f), fire, 15, 3, 0.35f, 0.5f}});
     lm->m_feverModeEffect02 = MakeEffect(root, "Fever2", {{Color(1, 0.6f, 0.2f), fire, 25, 4, 0.4f, 0.6f}});
     lm->m_feverModeEffect03 = MakeEffect(root, "Fever3", {{fire, Color(1, 0.2f, 0.1f), 40, 5, 0.5f, 0.7f}});
-    lm->m_eatDiamondEffect = MakeEffect(root, "EatDiamondEffect", {{Color(0.4f, 0.9f, 1), white, 18, 3, 0.3f, 0.4f}});
-    lm->m_leftParticle = MakeTrail(*rig.head, "DustLeft", {-0.45f, -0.2f, 0}, skins.pipeSkins.front().m_trailColor, 30);
-    lm->m_rightParticle = MakeTrail(*rig.head, "DustRight", {0.45f, -0.2f, 0}, skins.pipeSkins.front().m_trailColor, 30);
+    lm->m_eatDiamondEffect =
+        MakeEffect(root, "EatDiamondEffect", {{Color(0.4f, 0.9f, 1), white, 18, 3, 0.3f, 0.4f}});
+    lm->m_leftParticle =
+        MakeTrail(*rig.head, "DustLeft", {-0.45f, -0.2f, 0}, skins.pipeSkins.front().m_trailColor, 30);
+    lm->m_rightParticle =
+        MakeTrail(*rig.head, "DustRight", {0.45f, -0.2f, 0}, skins.pipeSkins.front().m_trailColor, 30);
     lm->m_crackParticle = MakeTrail(*rig.head, "Cracks", {0, -0.4f, -0.3f}, Color(0.3f, 0.3f, 0.35f), 15);
 
     // Colours, skins, the track.
@@ -518,7 +537,8 @@ void BuildIngameScene() {
     lm->m_hitColor = Color(1, 0.25f, 0.25f);
     lm->m_fireBrokenCol = fire;
     lm->m_ballMat = mats.ball;
-    for (const SnakeSkinArt& art : skins.snakeSkins) lm->m_ballSkinTextures.push_back(art.texture);
+    for (const SnakeSkinArt& art : skins.snakeSkins)
+        lm->m_ballSkinTextures.push_back(art.texture);
     lm->m_brokenMat = content::RingRecipes::BrokenMaterial();
     lm->m_levelTemplate = BuildTrack(root, mats.pipe01, mats.pipe02);
     lm->m_dataLevels = DesignedLevels();

@@ -101,15 +101,16 @@ std::optional<SkinCatalogue> ParseSkinCatalogue(const std::string& text, std::st
         ps.m_colorPartenIndex = p.value("colorPartenIndex", 0);
         auto trail = p.contains("trailColor") ? ParseColor(p["trailColor"]) : std::nullopt;
         std::vector<Color> colors;
-        if (!trail || !p.contains("colors") || !ParseColors(p["colors"], colors)) return fail("bad pipe skin colours");
+        if (!trail || !p.contains("colors") || !ParseColors(p["colors"], colors))
+            return fail("bad pipe skin colours");
         ps.m_trailColor = *trail;
         ps.m_pipeTexture = BandTexture(colors, 64);
         ps.m_icon = ps.m_pipeTexture;
         cat.pipeSkins.push_back(std::move(ps));
     }
     const json& pats = j.contains("colorPatterns") ? j["colorPatterns"] : json();
-    if (!pats.is_object() || !pats.contains("light") || !pats.contains("dark") || !ParsePatterns(pats["light"], cat.light) ||
-        !ParsePatterns(pats["dark"], cat.dark))
+    if (!pats.is_object() || !pats.contains("light") || !pats.contains("dark") ||
+        !ParsePatterns(pats["light"], cat.light) || !ParsePatterns(pats["dark"], cat.dark))
         return fail("bad colour patterns");
     return cat;
 }

@@ -13,7 +13,8 @@ namespace {
 
 AudioClipPtr Mix(std::initializer_list<std::pair<Tone, float>> parts) {
     auto clip = AudioClip::FromFloat({}, Synth::SAMPLE_RATE, 1);
-    for (const auto& [tone, at] : parts) Synth::Mix(*clip, tone, at);
+    for (const auto& [tone, at] : parts)
+        Synth::Mix(*clip, tone, at);
     Synth::Normalize(*clip, 0.8f);
     return clip;
 }
@@ -33,7 +34,8 @@ AudioClipPtr Synthesise(const std::string& name) {
         static const int SCALE[8] = {0, 2, 4, 5, 7, 9, 11, 12};
         const int d = std::max(1, std::min(8, name.back() - '0'));
         const float root = 3.f + static_cast<float>(SCALE[d - 1]);
-        return Mix({{Note(Waveform::Triangle, root, 0.12f), 0.f}, {Note(Waveform::Sine, root + 12, 0.22f, 0.4f), 0.06f}});
+        return Mix({{Note(Waveform::Triangle, root, 0.12f), 0.f},
+                    {Note(Waveform::Sine, root + 12, 0.22f, 0.4f), 0.06f}});
     }
     if (name == "Click") return Mix({{Note(Waveform::Square, 15, 0.04f, 0.3f), 0.f}});
     if (name == "EatDiamond")
@@ -67,14 +69,16 @@ AudioClipPtr Synthesise(const std::string& name) {
 
 const std::vector<Zuv::SoundDesc>& GameSounds() {
     static const std::vector<Zuv::SoundDesc> table = [] {
-        std::vector<std::string> names = {"Click", "EatDiamond", "Win", "Collide", "FireModeHit", "FireBurn",
-                                          "NumberHit"};
-        for (int d = 1; d <= 8; ++d) names.push_back("Perfect" + std::to_string(d));
+        std::vector<std::string> names = {"Click",       "EatDiamond", "Win",      "Collide",
+                                          "FireModeHit", "FireBurn",   "NumberHit"};
+        for (int d = 1; d <= 8; ++d)
+            names.push_back("Perfect" + std::to_string(d));
         std::vector<Zuv::SoundDesc> out;
         for (const std::string& n : names) {
             Zuv::SoundDesc s;
             s.name = n;
-            if (auto bytes = Resources::LoadBytes("sounds/" + n + ".wav")) s.clip = AudioClip::FromWav(*bytes);
+            if (auto bytes = Resources::LoadBytes("sounds/" + n + ".wav"))
+                s.clip = AudioClip::FromWav(*bytes);
             if (!s.clip) s.clip = Synthesise(n);
             s.volume = n == "Click" ? 0.6f : 0.9f;
             s.volumeVariance = n.rfind("Perfect", 0) == 0 ? 0.f : 0.1f;

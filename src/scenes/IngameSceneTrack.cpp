@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "content/ProceduralMeshes.h"
 #include "content/ObstacleCatalogue.h"
+#include "content/ProceduralMeshes.h"
 #include "content/RingRecipes.h"
 #include "content/TubeGeometry.h"
 #include "gameplay/IndentDraw.h"
@@ -59,7 +59,8 @@ bool InstallRings(SDObstacleResources& resources, std::string& error) {
     }
     // Copies made after the prototype exists share it.
     cache.finish.Prototype();
-    for (const Prefab& p : cache.rings) p.Prototype();
+    for (const Prefab& p : cache.rings)
+        p.Prototype();
     resources.SetTemplates(cache.finish, cache.rings);
     return true;
 }
@@ -90,6 +91,8 @@ SDLevelEntity* BuildTrack(Transform& root, const MaterialPtr& pipe01, const Mate
     return track;
 }
 
-std::vector<LevelData> DesignedLevels() { return {}; }
+std::vector<LevelData> DesignedLevels() {
+    return {};
+}
 
 } // namespace scenes

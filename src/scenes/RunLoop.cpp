@@ -21,7 +21,8 @@ int RunLoop(platform::HeadlessHost& host, const RunLoopOptions& options) {
         &host.input(), options);
 }
 
-int RunLoop(const std::function<bool()>& step, platform::ScriptedInput* pilotInput, const RunLoopOptions& options) {
+int RunLoop(const std::function<bool()>& step, platform::ScriptedInput* pilotInput,
+            const RunLoopOptions& options) {
     std::unique_ptr<Snake::AutoPilot> pilot;
     if (options.autoplay && pilotInput)
         pilot = std::make_unique<Snake::AutoPilot>(options.badPilot ? Snake::AutoPilot::Skill::Bad

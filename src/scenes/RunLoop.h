@@ -19,7 +19,8 @@ struct RunLoopOptions {
 
 // Runs frames through `step` (false when the host wants to quit); the pilot, if any, steers through
 // `pilotInput`, which must be the engine's input source. Returns the process exit code.
-int RunLoop(const std::function<bool()>& step, platform::ScriptedInput* pilotInput, const RunLoopOptions& options);
+int RunLoop(const std::function<bool()>& step, platform::ScriptedInput* pilotInput,
+            const RunLoopOptions& options);
 int RunLoop(platform::HeadlessHost& host, const RunLoopOptions& options);
 
 } // namespace scenes

@@ -29,8 +29,12 @@ void* operator new(std::size_t n) {
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 #pragma GCC diagnostic pop
 
 namespace {
@@ -53,14 +57,17 @@ void BM_RunFrame(benchmark::State& state) {
         };
         engine.scenes().LoadSceneNow(scenes::INGAME_SCENE);
         // Into the running level, past the start.
-        for (int i = 0; i < 240; ++i) frame();
+        for (int i = 0; i < 240; ++i)
+            frame();
         long frames = 0, allocations = 0, quietFrames = 0;
         for (auto _ : state) {
             if (!SDLevelManager::I || SDLevelManager::I->IsFinished()) {
                 state.PauseTiming();
-                while (!SDLevelManager::I || !SDLevelManager::I->IsGameStarted() || SDLevelManager::I->IsFinished())
+                while (!SDLevelManager::I || !SDLevelManager::I->IsGameStarted() ||
+                       SDLevelManager::I->IsFinished())
                     frame();
-                for (int i = 0; i < 120; ++i) frame();
+                for (int i = 0; i < 120; ++i)
+                    frame();
                 state.ResumeTiming();
             }
             const long before = g_allocations.load(std::memory_order_relaxed);

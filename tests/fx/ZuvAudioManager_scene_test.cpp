@@ -40,8 +40,10 @@ protected:
 
 TEST_F(AudioScene, VoicesAreUsedInTurnAndTheEleventhSoundReusesTheFirst) {
     ASSERT_EQ(manager->m_audioSources.size(), 10u);
-    for (auto& v : manager->m_audioSources) EXPECT_FALSE(v->isPlaying());
-    for (int i = 0; i < 11; ++i) ZuvAudioManager::Play("Click", 1);
+    for (auto& v : manager->m_audioSources)
+        EXPECT_FALSE(v->isPlaying());
+    for (int i = 0; i < 11; ++i)
+        ZuvAudioManager::Play("Click", 1);
     EXPECT_EQ(manager->m_audioSourceIndex, 11);
     EXPECT_EQ(manager->sounds[0].source.get(), manager->m_audioSources[0].get());
     ZuvAudioManager::Play("Win", 0.5f);

@@ -30,7 +30,8 @@ protected:
 };
 
 TEST_F(PopupScene, OpaqueForHalfASecondThenFadesAndFreesItselfAtOneSecond) {
-    for (auto& t : handler->m_texts) EXPECT_FALSE(t->gameObject().activeSelf());
+    for (auto& t : handler->m_texts)
+        EXPECT_FALSE(t->gameObject().activeSelf());
     ZuvTextPopup* p = handler->ShowText({0, 1, 5}, "+3", Color::Black(), 0);
     ASSERT_NE(p, nullptr);
     ASSERT_TRUE(p->m_text);

@@ -54,7 +54,8 @@ protected:
         Zuv::UserStorage::Data().m_currentLevel = index;
         engine->scenes().LoadSceneNow(scenes::INGAME_SCENE);
         Step();
-        EXPECT_TRUE(host->RunUntil([] { return SDLevelManager::I && SDLevelManager::I->IsGameReady(); }, 600));
+        EXPECT_TRUE(
+            host->RunUntil([] { return SDLevelManager::I && SDLevelManager::I->IsGameReady(); }, 600));
         return *SDLevelManager::I;
     }
     SDLevelManager& lm() { return *SDLevelManager::I; }
@@ -69,7 +70,8 @@ protected:
     std::string LastSound() {
         auto* am = Zuv::ZuvAudioManager::instance;
         if (!am || am->m_audioSourceIndex == 0) return "";
-        const auto& voice = am->m_audioSources[static_cast<size_t>(am->m_audioSourceIndex - 1) % am->m_audioSources.size()];
+        const auto& voice =
+            am->m_audioSources[static_cast<size_t>(am->m_audioSourceIndex - 1) % am->m_audioSources.size()];
         for (auto& s : am->sounds)
             if (s.clip == voice->clip()) return s.name;
         return "?";
@@ -97,7 +99,9 @@ protected:
             if (t->gameObject().tag() == "DeathObj") return *t->gameObject().GetComponent<Collider>();
         throw std::runtime_error("no deadly part");
     }
-    SDCollitionDetect& Detector() { return *player().m_snakeHeadBody->gameObject().GetComponent<SDCollitionDetect>(); }
+    SDCollitionDetect& Detector() {
+        return *player().m_snakeHeadBody->gameObject().GetComponent<SDCollitionDetect>();
+    }
     static std::string Text(const Ref<Label>& l) { return l ? l->text() : "<none>"; }
 };
 
@@ -120,7 +124,8 @@ TEST_F(RunScene, LevelThreeScoresTheStreakPlaysRisingDigitsAndStartsFeverAtFour)
     // "Fire Head" rises 0.15 s later.
     auto fireHeadShown = [&] {
         for (auto& p : lm().m_textPopupHandler->m_texts)
-            if (p->gameObject().activeSelf() && p->m_text->text().find("Fire Head") != std::string::npos) return true;
+            if (p->gameObject().activeSelf() && p->m_text->text().find("Fire Head") != std::string::npos)
+                return true;
         return false;
     };
     Step(8);
@@ -234,7 +239,7 @@ TEST_F(RunScene, WinningIndexFourFillsTheMeterReplaysAtOnceAndTheNextRunGrowsASt
     // The meter rests 0.5 s, fills from 0.8 to 1 in 0.2 s, then 0.5 s to the reload.
     ASSERT_TRUE(host->RunUntil([&] { return SDLevelManager::I != old; }, 200));
     EXPECT_EQ(SDLevelManager::m_score, 40); // carried into the next level
-    Step(); // the new scene's first frame builds the body
+    Step();                                 // the new scene's first frame builds the body
 
     // The next run starts with two segments and grows to three with the banner.
     SDSnakeMovement& b = body();
@@ -408,8 +413,9 @@ TEST_F(RunScene, CameraAndBodyFollowTheHeadsFinalPositionEveryFrame) {
         // Segment 0 sat on the head anchor at the last fixed step; the pivot has moved one step since.
         const float stepLength = glm::length(player().m_bodyTest->velocity()) * 0.02f +
                                  std::fabs(player().m_bodyTest->angularVelocity().z) * 4.77f * 0.02f;
-        EXPECT_LE(glm::distance(body().m_bodyParts[0]->transform().position(), body().m_followObj->position()),
-                  stepLength + 1e-3f);
+        EXPECT_LE(
+            glm::distance(body().m_bodyParts[0]->transform().position(), body().m_followObj->position()),
+            stepLength + 1e-3f);
     }
 }
 
@@ -417,7 +423,8 @@ TEST_F(RunScene, BodyTapersAndThePulseTravelsFromTheHeadDown) {
     Load(24); // size step 5: six segments
     SDSnakeMovement& b = body();
     ASSERT_EQ(b.m_bodyParts.size(), 6u);
-    while (b.m_bodyParts.size() < 22) b.AddBodyPart();
+    while (b.m_bodyParts.size() < 22)
+        b.AddBodyPart();
     EXPECT_FLOAT_EQ(b.m_bodyParts[10]->transform().localScale().x, 1 - 0.75f * 0.5f);
     EXPECT_FLOAT_EQ(b.m_bodyParts[20]->transform().localScale().x, 0.25f);
     EXPECT_FLOAT_EQ(b.m_bodyParts[21]->transform().localScale().x, 0.25f);
@@ -429,7 +436,8 @@ TEST_F(RunScene, BodyTapersAndThePulseTravelsFromTheHeadDown) {
         for (size_t i = 0; i < started.size(); ++i)
             if (started[i] < 0 && b.m_bodyParts[i]->m_isScaling) started[i] = Time::frameCount;
     }
-    for (size_t i = 1; i < 5; ++i) EXPECT_GT(started[i], started[i - 1]) << i;
+    for (size_t i = 1; i < 5; ++i)
+        EXPECT_GT(started[i], started[i - 1]) << i;
 }
 
 TEST_F(RunScene, GrazedDeadlyVolumeLosesOnlyAfterMoreThanASecondInside) {

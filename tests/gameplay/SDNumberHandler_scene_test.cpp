@@ -10,7 +10,9 @@ using namespace platform;
 using namespace Snake;
 
 namespace {
-float Signed(float a) { return a > 180 ? a - 360 : a; }
+float Signed(float a) {
+    return a > 180 ? a - 360 : a;
+}
 } // namespace
 
 class NumberScene : public testsupport::SceneFixture {
@@ -41,7 +43,8 @@ TEST_F(NumberScene, DigitsStand29DegreesApartCentredOnRollZeroAndStayUpright) {
         const auto& kids = h->transform().children();
         ASSERT_EQ(kids.size(), c.digits.size()) << c.number;
         for (size_t k = 0; k < kids.size(); ++k) {
-            EXPECT_EQ(kids[k]->gameObject().GetComponent<SDNumber>()->m_number, c.digits[k].first) << c.number;
+            EXPECT_EQ(kids[k]->gameObject().GetComponent<SDNumber>()->m_number, c.digits[k].first)
+                << c.number;
             EXPECT_NEAR(Signed(kids[k]->localEulerAngles().z), c.digits[k].second, 1e-3f) << c.number;
             EXPECT_NEAR(Signed(kids[k]->GetChild(0)->eulerAngles().z), 0, 1e-3f) << c.number;
         }

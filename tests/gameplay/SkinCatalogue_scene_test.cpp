@@ -23,11 +23,13 @@ TEST(SkinCatalogue, ShippedFileParsesWithFreeSkinsAndBothPatternSets) {
     EXPECT_LT(cat->snakeSkins[0].condition.Coins, 1); // skin 0 is always owned
     EXPECT_GE(cat->pipeSkins.size(), 2u);
     bool light = false, dark = false;
-    for (const PipeSkin& p : cat->pipeSkins) (p.m_colorPartenIndex == 0 ? light : dark) = true;
+    for (const PipeSkin& p : cat->pipeSkins)
+        (p.m_colorPartenIndex == 0 ? light : dark) = true;
     EXPECT_TRUE(light && dark);
     EXPECT_FALSE(cat->light.empty());
     EXPECT_FALSE(cat->dark.empty());
-    for (const auto& art : cat->snakeSkins) ASSERT_TRUE(art.texture) << art.condition.Name;
+    for (const auto& art : cat->snakeSkins)
+        ASSERT_TRUE(art.texture) << art.condition.Name;
 }
 
 TEST(SkinCatalogue, MalformedTextIsRefusedWithAReason) {
