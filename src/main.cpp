@@ -23,6 +23,7 @@
 #include "progress/SaveData.h"
 #include "progress/ZuvSaver.h"
 #include "scenes/GameScenes.h"
+#include "scenes/RunLoop.h"
 #include "scenes/RenderDemo.h"
 
 namespace {
@@ -33,6 +34,9 @@ struct Options {
     uint32_t seed = 0;
     bool log = false;
     bool offline = false;
+    bool autoplay = false;    // the built-in pilot plays
+    std::string autoplayMode; // "good" (default) or "bad"
+    long runs = -1;
     bool printSave = false;
     int dumpLevel = -1;
     bool dumpCatalogue = false;
@@ -70,9 +74,14 @@ int RunHeadless(const Options& opt) {
     scenes::RegisterGameScenes(engine.scenes());
     platform::HeadlessHost host(engine);
     engine.scenes().LoadSceneNow(scenes::FIRST_SCENE);
-    const long frames = opt.frames >= 0 ? opt.frames : 600;
-    for (long f = 0; f < frames; ++f) host.Step();
-    return 0;
+    scenes::RunLoopOptions run;
+    run.autoplay = opt.autoplay;
+    run.badPilot = opt.autoplayMode == "bad";
+    run.runs = opt.runs;
+    // Without a stop condition a plain start shows 600 frames; the pilot plays on.
+    run.frames = opt.frames >= 0 ? opt.frames : (run.autoplay || opt.runs > 0 ? -1 : 600);
+    run.seed = opt.seed;
+    return scenes::RunLoop(host, run);
 }
 
 int RunWindow(const Options& opt, int width, int height) {
@@ -114,10 +123,17 @@ int RunWindow(const Options& opt, int width, int height) {
             host->RequestQuit();
         });
     }
-    long frame = 0;
-    while (host->Step()) {
-        if (opt.frames >= 0 && ++frame >= opt.frames) break;
-    }
+    // The pilot's finger replaces the mouse.
+    platform::ScriptedInput pilotInput;
+    if (opt.autoplay) engine.SetInputSource(&pilotInput);
+    scenes::RunLoopOptions run;
+    run.autoplay = opt.autoplay;
+    run.badPilot = opt.autoplayMode == "bad";
+    run.runs = opt.runs;
+    run.frames = opt.frames;
+    run.seed = opt.seed;
+    scenes::RunLoop([&host] { return host->Step(); }, opt.autoplay ? &pilotInput : nullptr, run);
+    if (opt.autoplay) engine.SetInputSource(nullptr);
     renderer->ShutdownBackend(); // while the GL context still exists
     if (capturing && result < 0) {
         std::fprintf(stderr, "vorlix: the window closed before frame %ld\n", opt.screenshotFrame);
@@ -136,6 +152,10 @@ int main(int argc, char** argv) {
     app.add_option("--seed", opt.seed, "Seed of the shared random source");
     app.add_flag("--log", opt.log, "Print the engine log to stderr");
     app.add_flag("--offline", opt.offline, "Act as if there were no internet connection");
+    app.add_option("--autoplay", opt.autoplayMode, "Let the built-in pilot play: good (default) or bad")
+        ->expected(0, 1)
+        ->check(CLI::IsMember({"", "good", "bad"}));
+    app.add_option("--runs", opt.runs, "Stop after N finished runs")->check(CLI::PositiveNumber);
     app.add_flag("--print-save", opt.printSave, "Print the saved player record as one JSON line and exit");
     app.add_option("--dump-level", opt.dumpLevel, "Print a freshly generated level N as one JSON line and exit")
         ->check(CLI::NonNegativeNumber);
@@ -154,6 +174,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "vorlix: %s (see --help)\n", e.what());
         return 2;
     }
+    opt.autoplay = app.count("--autoplay") > 0;
     int width = 0, height = 0;
     if (!ParseWindowSize(opt.window, width, height))
         return Fail("--window wants WIDTHxHEIGHT in pixels, each 64..16384 (got '" + opt.window + "')");

@@ -1,12 +1,18 @@
 #include "scenes/GameScenes.h"
 
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "scenes/IngameScene.h"
 
 namespace scenes {
 
 void RegisterGameScenes(platform::SceneManager& scenes) {
-    // The first scene: for now an empty stage the frame loop can run.
-    scenes.RegisterScene(FIRST_SCENE, [] { platform::GameObject::Create("Boot"); });
+    // The first scene hands over to the game scene at the end of its first frame.
+    scenes.RegisterScene(FIRST_SCENE, [] {
+        platform::GameObject::Create("Boot");
+        platform::Engine::Current().scenes().LoadScene(INGAME_SCENE);
+    });
+    scenes.RegisterScene(INGAME_SCENE, BuildIngameScene);
 }
 
 } // namespace scenes

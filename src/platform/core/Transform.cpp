@@ -128,7 +128,9 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (newParent) go.m_scene = newParent->gameObject().m_scene;
     bool parentActive = !newParent || newParent->gameObject().activeInHierarchy();
     bool nowActive = go.activeSelf() && parentActive;
-    if (nowActive != go.activeInHierarchy()) go.m_engine.OnActivated(go, nowActive);
+    // An object being destroyed is only detached: waking its inactive subtree now would enable components
+    // that are about to be freed.
+    if (nowActive != go.activeInHierarchy() && !go.m_destroyed) go.m_engine.OnActivated(go, nowActive);
 }
 
 Transform* Transform::Find(std::string_view name) const {

@@ -1,0 +1,17 @@
+// Flips an object up into view each time it is switched on (0.4 s at speed 1), after an optional delay.
+#pragma once
+#include "platform/core/Component.h"
+
+namespace Zuv {
+
+class ZuvRotateOnEnable : public platform::Component {
+public:
+    void OnEnable() override;
+    void Update() override;
+
+    float m_delayTimer = 0;
+    float m_timer = 0;
+    float m_speedFactor = 1;
+};
+
+} // namespace Zuv

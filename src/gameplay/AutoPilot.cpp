@@ -1,0 +1,164 @@
+#include "gameplay/AutoPilot.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "gameplay/SDDiamondPickup.h"
+#include "gameplay/SDLevelEntity.h"
+#include "gameplay/SDLevelManager.h"
+#include "gameplay/SDObstacle.h"
+#include "gameplay/SDPlayer.h"
+#include "platform/core/GameObject.h"
+#include "platform/physics/Collider.h"
+
+namespace Snake {
+
+using namespace platform;
+
+namespace {
+constexpr float PI = 3.14159265f;
+
+float Wrap(float a) {
+    while (a > PI)
+        a -= 2 * PI;
+    while (a <= -PI)
+        a += 2 * PI;
+    return a;
+}
+
+float AngleOf(Vector3 p) {
+    return std::atan2(p.y, p.x);
+}
+} // namespace
+
+AutoPilot::AutoPilot(Skill skill, uint32_t seed) : m_skill(skill), m_state(seed ? seed : 1) {}
+
+float AutoPilot::NextRandom() {
+    m_state ^= m_state << 13;
+    m_state ^= m_state >> 7;
+    m_state ^= m_state << 17;
+    return static_cast<float>(m_state >> 40) / static_cast<float>(1ull << 24);
+}
+
+// A slot's gap lies where the diamond it holds sits; with no diamond child, along the slot's own down axis
+// (the head rides at roll 0 on the pivot's downward side).
+bool AutoPilot::NearestGap(const SDObstacle& ring, float headAngle, float& gapAngle) {
+    bool found = false;
+    float bestErr = 10;
+    for (const auto& slot : ring.m_pickups) {
+        if (!slot) continue;
+        const Transform& tm = slot->transform();
+        Vector3 dir = tm.rotation() * Vector3(0, -1, 0);
+        for (const Transform* child : tm.children()) {
+            const Vector3 d = child->position() - tm.position();
+            if (d.x * d.x + d.y * d.y > 1) {
+                dir = child->position();
+                break;
+            }
+        }
+        const float a = AngleOf(dir);
+        const float err = std::fabs(Wrap(a - headAngle));
+        if (err < bestErr) {
+            bestErr = err;
+            gapAngle = a;
+            found = true;
+        }
+    }
+    return found;
+}
+
+// A random spot of the ring away from its gaps: one of its deadly parts when it has any.
+float AutoPilot::BadTarget(const SDObstacle& ring, float headAngle) {
+    std::vector<float> deadly;
+    for (const Transform* child : ring.transform().children()) {
+        if (child->gameObject().tag().find("DeathObj") == std::string::npos) continue;
+        if (auto* mc = child->gameObject().GetComponent<MeshCollider>(); mc && mc->sharedMesh())
+            deadly.push_back(AngleOf(child->TransformPoint(mc->sharedMesh()->bounds().center)));
+    }
+    if (!deadly.empty()) return deadly[static_cast<size_t>(NextRandom() * deadly.size()) % deadly.size()];
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const float a = Wrap((NextRandom() * 2 - 1) * PI);
+        float gap = 0;
+        if (!NearestGap(ring, a, gap) || std::fabs(Wrap(gap - a)) > 0.6f) return a;
+    }
+    return headAngle;
+}
+
+float AutoPilot::Steer(const SDLevelManager& lm) {
+    const SDPlayer& player = *lm.m_player;
+    if (!player.m_snakeHeadBody || !player.m_bodyTest || !lm.m_currentLevel) return 0;
+    const Vector3 head = player.m_snakeHeadBody->transform().position();
+    const float headAngle = AngleOf(head);
+    // The next ring still ahead of (or around) the head.
+    const SDObstacle* next = nullptr;
+    for (const auto& ob : lm.m_currentLevel->m_currentObs) {
+        if (!ob || !ob->gameObject().activeInHierarchy() || ob->m_movOut) continue;
+        const float z = ob->transform().position().z;
+        if (z < head.z - 0.6f) continue;
+        if (!next || z < next->transform().position().z) next = ob.get();
+    }
+    const float spin = player.m_bodyTest->angularVelocity().z;
+    float wanted = 0;
+    if (next) {
+        float target = 0;
+        bool aim = true;
+        if (m_skill == Skill::Good) {
+            aim = NearestGap(*next, headAngle, target);
+        } else {
+            if (next != m_badRing) {
+                m_badRing = next;
+                m_badAngle = BadTarget(*next, headAngle);
+            }
+            target = m_badAngle;
+        }
+        if (aim) wanted = Mathf::Clamp(Wrap(target - headAngle) * 6.f, -6.f, 6.f);
+    }
+    if (m_skill == Skill::Bad) wanted += (NextRandom() * 2 - 1) * 2.f; // a shaky hand
+    // Spin change this frame: drags against the spin count three times.
+    const float delta = wanted - spin;
+    if (player.m_speedFactor <= 0) return 0;
+    float dx = delta / player.m_speedFactor;
+    if (spin * dx < 0) dx /= 3;
+    return Mathf::Clamp(dx, -60.f, 60.f);
+}
+
+void AutoPilot::Update(ScriptedInput& input, int screenWidth, int screenHeight) {
+    const Vector2 centre(screenWidth * 0.5f, screenHeight * 0.35f);
+    SDLevelManager* lm = SDLevelManager::I;
+    if (m_tapFrames > 0) {
+        if (--m_tapFrames == 0) input.Release();
+        return;
+    }
+    if (!lm || !lm->m_player) {
+        if (input.held()) input.Release();
+        return;
+    }
+    if (lm->IsFinished()) {
+        if (input.held()) {
+            input.Release();
+            return;
+        }
+        // A lost run waits for a tap on the lose panel.
+        if (lm->m_losePanel && lm->m_losePanel->activeSelf()) {
+            input.Press(centre);
+            m_tapFrames = 1;
+        }
+        return;
+    }
+    if (!lm->IsGameReady()) return;
+    if (!input.held()) {
+        input.Press(centre); // held without movement: starts the run without turning
+        return;
+    }
+    const float dx = Steer(*lm);
+    Vector2 p = input.position();
+    // A finger at the screen's edge lifts and comes back to the middle.
+    if (p.x + dx < 0 || p.x + dx > static_cast<float>(screenWidth)) {
+        input.Release();
+        return;
+    }
+    input.MoveBy({dx, 0});
+}
+
+} // namespace Snake

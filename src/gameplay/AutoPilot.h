@@ -1,0 +1,38 @@
+// The built-in pilot: plays the game through the scripted pointer only, as a finger would. `Good` reads
+// where the next ring's gaps are and drags toward the nearest; `Bad` drags toward a random spot of each
+// ring that is not a gap (a red part when the ring has one), with a shaky hand, so it hits rings.
+#pragma once
+#include <cstdint>
+
+#include "platform/input/ScriptedInput.h"
+
+namespace Snake {
+
+class SDObstacle;
+class SDLevelManager;
+
+class AutoPilot {
+public:
+    enum class Skill { Good, Bad };
+    explicit AutoPilot(Skill skill, uint32_t seed = 1);
+
+    // Once per frame, before the engine samples the input.
+    void Update(platform::ScriptedInput& input, int screenWidth, int screenHeight);
+
+    // Roll (radians, in (-pi, pi]) of the gap of `ring` nearest to `headAngle`; false when it has none.
+    static bool NearestGap(const SDObstacle& ring, float headAngle, float& gapAngle);
+
+private:
+    // Horizontal drag in pixels for this frame.
+    float Steer(const SDLevelManager& lm);
+    float BadTarget(const SDObstacle& ring, float headAngle);
+    float NextRandom(); // in [0, 1)
+
+    Skill m_skill;
+    uint64_t m_state;
+    int m_tapFrames = 0;                   // frames the replay tap is held
+    const SDObstacle* m_badRing = nullptr; // the ring the bad pilot has picked a spot on
+    float m_badAngle = 0;                  // that spot's roll, radians
+};
+
+} // namespace Snake

@@ -1,0 +1,59 @@
+#include "gameplay/SnakeTarget.h"
+
+#include "platform/core/Time.h"
+
+namespace Snake {
+
+using namespace platform;
+
+void SnakeTarget::UpdateScale() {
+    if (m_isNew) {
+        if (m_objHolder) m_objHolder->SetLocalScale(Vector3(1.1f));
+        return;
+    }
+    m_timer += Time::deltaTime;
+    if (m_timer < 0) return;
+    if (m_timer > BODY_SCALE_TIME) {
+        m_timer = -0.1f; // rest before the next pulse
+        return;
+    }
+    const float c = Mathf::Clamp01(m_timer / BODY_SCALE_TIME);
+    const float tri = c <= 0.5f ? 2 * c : 1 - 2 * (c - 0.5f);
+    if (m_objHolder) m_objHolder->SetLocalScale(Vector3(1 + 2 * tri * BODY_SCALE_MAX));
+}
+
+void SnakeTarget::Scale() {
+    if (m_isScaling) return;
+    m_isScaling = true;
+    m_timer = 0;
+}
+
+void SnakeTarget::SetNew() {
+    m_orgScale = transform().localScale();
+    m_isNew = true;
+    StartCoroutine(Appear());
+}
+
+void SnakeTarget::UpdateSkin() {
+    if (m_skin) m_skin->UpdateSkin();
+}
+
+Routine SnakeTarget::Appear() {
+    float timer = 0;
+    transform().SetLocalScale(m_orgScale * 3.f * (timer / 0.15f));
+    for (;;) {
+        timer += Time::deltaTime;
+        co_await NextFrame();
+        if (timer >= 1) {
+            transform().SetLocalScale(m_orgScale);
+            m_isNew = false;
+            co_return;
+        }
+        if (timer <= 0.15f)
+            transform().SetLocalScale(m_orgScale * 3.f * (timer / 0.15f));
+        else if (timer >= 0.6f)
+            transform().SetLocalScale(m_orgScale * (3 - 2 * (timer - 0.6f) / 0.4f));
+    }
+}
+
+} // namespace Snake

@@ -1,0 +1,549 @@
+#include "scenes/IngameScene.h"
+
+#include <string>
+
+#include "content/RingRecipes.h"
+#include "fx/CombineEffect.h"
+#include "fx/ZuvAudioManager.h"
+#include "fx/ZuvMusicSave.h"
+#include "fx/ZuvScaleOnEnable.h"
+#include "fx/ZuvTextPopup.h"
+#include "fx/ZuvTextPopupHandler.h"
+#include "gameplay/CameraFollow.h"
+#include "gameplay/GravityLevelText.h"
+#include "gameplay/IndentActor.h"
+#include "gameplay/SDCollitionDetect.h"
+#include "gameplay/SDGameManager.h"
+#include "gameplay/SDLevelManager.h"
+#include "gameplay/SDLevelProgressMeter.h"
+#include "gameplay/SDLevelSlider.h"
+#include "gameplay/SDNumber.h"
+#include "gameplay/SDNumberHandler.h"
+#include "gameplay/SDPlayer.h"
+#include "gameplay/SDSnakeBodySkin.h"
+#include "gameplay/SDSnakeMovement.h"
+#include "gameplay/SDSnakeSizeNewRecord.h"
+#include "gameplay/SDWoodPecker.h"
+#include "platform/audio/AudioListener.h"
+#include "platform/core/Engine.h"
+#include "platform/input/Input.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshBuilder.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UI.h"
+#include "scenes/IngameSceneLayout.h"
+#include "scenes/IngameSceneSkins.h"
+#include "scenes/IngameSceneSounds.h"
+#include "scenes/IngameSceneTrack.h"
+#include "ui/MenuServices.h"
+#include "ui/MenuSystem.h"
+
+namespace scenes {
+
+using namespace platform;
+using namespace Snake;
+namespace L = IngameLayout;
+
+namespace {
+
+GameObject* Child(Transform& parent, const char* name, Vector3 localPos = Vector3(0)) {
+    GameObject* go = GameObject::Create(name, &parent);
+    go->transform().SetLocalPosition(localPos);
+    return go;
+}
+
+MaterialPtr Lit(Color c) {
+    auto m = std::make_shared<Material>(Shaders::Lit);
+    m->SetColor(c);
+    return m;
+}
+
+void AddMesh(GameObject& go, MeshPtr mesh, MaterialPtr mat) {
+    go.AddComponent<MeshRenderer>(std::move(mesh), std::move(mat));
+}
+
+// Materials are shared assets: made once, they outlive every scene that uses them.
+struct SharedMaterials {
+    MaterialPtr ball = Lit(Color::White());
+    MaterialPtr digit = Lit(Color::White());
+    MaterialPtr dust = std::make_shared<Material>(Shaders::Particle);
+    MaterialPtr trail = std::make_shared<Material>(Shaders::Particle);
+    MaterialPtr pipe01 = std::make_shared<Material>(Shaders::Tube);
+    MaterialPtr pipe02 = std::make_shared<Material>(Shaders::Tube);
+    MaterialPtr headEye = Lit(Color(0.1f, 0.1f, 0.12f));
+    MaterialPtr fever = Lit(Color(1, 0.35f, 0.1f));
+    MaterialPtr bird = Lit(Color(0.35f, 0.2f, 0.12f));
+    MaterialPtr beak = Lit(Color(1, 0.75f, 0.1f));
+    std::vector<MaterialPtr> skins; // one per snake skin
+};
+
+SharedMaterials& Materials() {
+    static SharedMaterials m = [] {
+        SharedMaterials s;
+        for (const SnakeSkinArt& art : GameSkins().snakeSkins) {
+            auto mat = Lit(Color::White());
+            mat->SetMainTexture(art.texture);
+            s.skins.push_back(mat);
+        }
+        return s;
+    }();
+    return m;
+}
+
+// --- Effects -----------------------------------------------------------------------------------------
+
+struct BurstDef {
+    Color a, b;
+    int count = 20;
+    float speed = 4, size = 0.3f, life = 0.6f;
+    float gravity = 0;
+};
+
+ParticleSystem* AddBurst(GameObject& go, const BurstDef& d) {
+    auto* ps = go.AddComponent<ParticleSystem>();
+    ps->looping = false;
+    ps->playOnAwake = false;
+    ps->duration = 0.2f;
+    ps->startLifetime = MinMaxFloat(d.life * 0.6f, d.life);
+    ps->startSpeed = MinMaxFloat(d.speed * 0.5f, d.speed);
+    ps->startSize = MinMaxFloat(d.size * 0.6f, d.size);
+    ps->startColor = d.a;
+    ps->startColor2 = d.b;
+    ps->gravityModifier = d.gravity;
+    ps->rateOverTime = 0;
+    ps->bursts = {ParticleBurst{0, d.count}};
+    ps->shape = ParticleSystemShape::Sphere;
+    ps->shapeRadius = 0.3f;
+    ps->endSizeScale = 0.2f;
+    ps->simulationSpace = ParticleSystemSimulationSpace::World;
+    ps->material = Materials().dust;
+    return ps;
+}
+
+Zuv::CombineEffect* MakeEffect(Transform& parent, const char* name, std::initializer_list<BurstDef> parts) {
+    GameObject* go = Child(parent, name);
+    for (const BurstDef& d : parts)
+        AddBurst(*Child(go->transform(), "Particles"), d);
+    auto* fx = go->AddComponent<Zuv::CombineEffect>();
+    go->SetActive(false);
+    return fx;
+}
+
+ParticleSystem* MakeTrail(Transform& parent, const char* name, Vector3 at, Color c, float rate) {
+    GameObject* go = Child(parent, name, at);
+    auto* ps = go->AddComponent<ParticleSystem>();
+    ps->looping = true;
+    ps->playOnAwake = false;
+    ps->rateOverTime = rate;
+    ps->startLifetime = MinMaxFloat(0.3f, 0.6f);
+    ps->startSpeed = MinMaxFloat(0.5f, 1.5f);
+    ps->startSize = MinMaxFloat(0.1f, 0.25f);
+    ps->startColor = c;
+    ps->startColor2 = c;
+    ps->simulationSpace = ParticleSystemSimulationSpace::World;
+    ps->material = Materials().trail;
+    return ps;
+}
+
+// --- Snake -------------------------------------------------------------------------------------------
+
+// A body segment: the ball (pulsed holder with one look per skin) and the anchor the next segment follows.
+Prefab SegmentPrefab() {
+    return Prefab("SnakeSegment", [](GameObject& root) {
+        GameObject* holder = Child(root.transform(), "Holder");
+        auto* skin = holder->AddComponent<SDSnakeBodySkin>();
+        const SharedMaterials& mats = Materials();
+        const MeshPtr ball = MeshBuilder::Sphere(L::SEGMENT_RADIUS, 16, 10);
+        for (size_t i = 0; i < mats.skins.size(); ++i) {
+            GameObject* look = Child(holder->transform(), ("Skin" + std::to_string(i)).c_str());
+            AddMesh(*look, ball, mats.skins[i]);
+            look->SetActive(false);
+            skin->m_skins.emplace_back(look);
+        }
+        GameObject* prev = Child(root.transform(), "Prev", {0, 0, -L::SEGMENT_SPACING});
+        auto* t = root.AddComponent<SnakeTarget>();
+        t->m_objHolder = &holder->transform();
+        t->m_prevTarget = &prev->transform();
+        t->m_skin = skin;
+    });
+}
+
+struct Rig {
+    SDPlayer* player = nullptr;
+    SDSnakeMovement* body = nullptr;
+    Transform* beginMarker = nullptr;
+    Transform* spawnMarker = nullptr;
+    Transform* head = nullptr;
+    GameObject* levelUpObj = nullptr;
+};
+
+Rig BuildSnake(Transform& root, Transform& hud, Label* levelUpText, GameObject* levelUpObj) {
+    Rig rig;
+    GameObject* playerGo = Child(root, "Player", {0, 0, L::START_Z});
+    auto* player = playerGo->AddComponent<SDPlayer>();
+    player->m_speedFactor =
+        L::SPEED_FACTOR_AT_1080 * 1080.f / static_cast<float>(std::max(1, Screen::width()));
+
+    // The pivot on the axis runs forward and spins; the head body rides under it on the wall.
+    GameObject* pivot = Child(playerGo->transform(), "Pivot");
+    auto* pivotBody = pivot->AddComponent<Rigidbody>();
+    pivotBody->SetUseGravity(false);
+    pivotBody->SetConstraints(RigidbodyConstraints::FreezePositionX | RigidbodyConstraints::FreezePositionY |
+                              RigidbodyConstraints::FreezeRotationX | RigidbodyConstraints::FreezeRotationY);
+    pivotBody->SetMaxAngularVelocity(L::PIVOT_MAX_SPIN);
+    pivotBody->SetAngularDrag(L::PIVOT_ANGULAR_DRAG);
+    pivotBody->SetDrag(0);
+
+    GameObject* headBody = Child(pivot->transform(), "HeadBody", {0, -L::HEAD_RIDE_RADIUS, 0});
+    headBody->SetTag("Player");
+    auto* headRb = headBody->AddComponent<Rigidbody>();
+    headRb->SetKinematic(true);
+    headRb->SetUseGravity(false);
+    headBody->AddComponent<SphereCollider>(L::HEAD_RADIUS);
+    headBody->AddComponent<SDCollitionDetect>();
+    auto* indent = headBody->AddComponent<IndentActor>();
+    indent->m_player = [p = Ref<SDPlayer>(player)] { return p ? p->GetDownVector() : Vector3(0, -1, 0); };
+    GameObject* anchor = Child(headBody->transform(), "HeadAnchor");
+
+    rig.spawnMarker = &Child(pivot->transform(), "SpawnMarker", {0, 0, L::SPAWN_AHEAD})->transform();
+    rig.beginMarker = &Child(pivot->transform(), "BeginMarker", {0, 0, -L::BEGIN_BEHIND})->transform();
+
+    // The visible head: copies the pivot's z and roll; its model yaws toward where it moves.
+    const SharedMaterials& mats = Materials();
+    GameObject* graphic = Child(playerGo->transform(), "HeadGraphic");
+    GameObject* model = Child(graphic->transform(), "HeadModel", {0, -L::HEAD_RIDE_RADIUS, 0});
+    GameObject* tilt = Child(model->transform(), "HeadTilt");
+    AddMesh(*tilt, MeshBuilder::Sphere(L::HEAD_RADIUS * 1.1f), mats.ball);
+    for (float side : {-1.f, 1.f}) {
+        GameObject* eye = Child(tilt->transform(), "Eye", {side * 0.22f, 0.25f, 0.38f});
+        AddMesh(*eye, MeshBuilder::Sphere(0.1f, 10, 8), mats.headEye);
+    }
+    GameObject* fever = Child(model->transform(), "FeverHead");
+    AddMesh(*fever, MeshBuilder::Sphere(L::HEAD_RADIUS * 1.35f), mats.fever);
+
+    // Trail dust at both sides of the head and the cracks it leaves in the wall.
+    const Color trailColor = GameSkins().pipeSkins.front().m_trailColor;
+    rig.head = &headBody->transform();
+
+    GameObject* bodyGo = Child(root, "SnakeBody", {0, 0, L::START_Z});
+    auto* body = bodyGo->AddComponent<SDSnakeMovement>();
+    GameObject* headSeg = Child(bodyGo->transform(), "HeadSegment");
+    GameObject* headSegHolder = Child(headSeg->transform(), "Holder");
+    GameObject* headPrev = Child(headSeg->transform(), "Prev", {0, 0, -L::SEGMENT_SPACING});
+    auto* headTarget = headSeg->AddComponent<SnakeTarget>();
+    headTarget->m_objHolder = &headSegHolder->transform();
+    headTarget->m_prevTarget = &headPrev->transform();
+    body->m_bodyParts.emplace_back(headTarget);
+    body->m_followObj = &anchor->transform();
+    body->m_bodyPartTemplate = SegmentPrefab();
+    body->m_headObjHolder = &tilt->transform();
+    body->m_snakeHeadFeverMode = &fever->transform();
+    body->m_levelUpObj = levelUpObj;
+    body->m_levelUpText = levelUpText;
+    (void)hud;
+
+    player->m_snakeHeadHolder = &pivot->transform();
+    player->m_snakeHeadBody = headRb;
+    player->m_bodyTest = pivotBody;
+    player->m_headGraphic = &graphic->transform();
+    player->m_snakeMovement = body;
+    rig.player = player;
+    rig.body = body;
+    (void)trailColor;
+    return rig;
+}
+
+// --- Woodpecker and digits ---------------------------------------------------------------------------
+
+SDWoodPecker* BuildWoodPecker(Transform& root) {
+    GameObject* go = Child(root, "WoodPecker");
+    auto* wp = go->AddComponent<SDWoodPecker>();
+    GameObject* holder = Child(go->transform(), "Holder", {0, 10, 0});
+    const SharedMaterials& mats = Materials();
+    // Sits on the head's outer side: the head's local up points toward the axis.
+    GameObject* bird = Child(holder->transform(), "Bird", {0, 0.9f, 0});
+    AddMesh(*bird, MeshBuilder::Sphere(0.45f), mats.bird);
+    GameObject* beak = Child(bird->transform(), "Beak", {0, 0, 0.5f});
+    AddMesh(*beak, MeshBuilder::Box({0.12f, 0.12f, 0.4f}), mats.beak);
+    wp->m_holder = &holder->transform();
+    return wp;
+}
+
+// 3x5 glyphs of the ten digits, top row first.
+constexpr const char* GLYPHS[10][5] = {
+    {"###", "#.#", "#.#", "#.#", "###"}, {".#.", "##.", ".#.", ".#.", "###"},
+    {"###", "..#", "###", "#..", "###"}, {"###", "..#", "###", "..#", "###"},
+    {"#.#", "#.#", "###", "..#", "..#"}, {"###", "#..", "###", "..#", "###"},
+    {"###", "#..", "###", "#.#", "###"}, {"###", "..#", "..#", "..#", "..#"},
+    {"###", "#.#", "###", "#.#", "###"}, {"###", "#.#", "###", "..#", "###"}};
+
+Prefab DigitPrefab(int digit) {
+    return Prefab("Digit" + std::to_string(digit), [digit](GameObject& root) {
+        auto* number = root.AddComponent<SDNumber>();
+        number->m_number = digit;
+        // The glyph sits on the head's path at the bottom of the tube and stays upright.
+        GameObject* glyph = Child(root.transform(), "Glyph", {0, -L::HEAD_RIDE_RADIUS + 0.6f, 0});
+        const MeshPtr cube = MeshBuilder::Box(Vector3(L::DIGIT_CUBE * 0.95f));
+        for (int row = 0; row < 5; ++row)
+            for (int col = 0; col < 3; ++col) {
+                if (GLYPHS[digit][row][col] != '#') continue;
+                const Vector3 at((col - 1) * L::DIGIT_CUBE, (2 - row) * L::DIGIT_CUBE, 0);
+                GameObject* box = Child(glyph->transform(), "Box", at);
+                box->SetTag("Number");
+                AddMesh(*box, cube, Materials().digit);
+                box->AddComponent<BoxCollider>(Vector3(L::DIGIT_CUBE));
+                auto* rb = box->AddComponent<Rigidbody>();
+                rb->SetKinematic(true);
+                rb->SetUseGravity(false);
+                auto* g = box->AddComponent<GravityLevelText>();
+                g->m_rigidBody = rb;
+                g->m_transform = &box->transform();
+                number->m_boxes.emplace_back(g);
+            }
+    });
+}
+
+SDNumberHandler* BuildDigits(Transform& root) {
+    GameObject* go = Child(root, "LevelNumber", {0, 0, L::START_Z + L::DIGITS_AHEAD});
+    auto* h = go->AddComponent<SDNumberHandler>();
+    for (int d = 0; d < 10; ++d)
+        h->m_numbers[static_cast<size_t>(d)] = DigitPrefab(d);
+    h->m_numberHolder = &go->transform();
+    h->m_digitMat = Materials().digit;
+    return h;
+}
+
+// --- Run overlay -------------------------------------------------------------------------------------
+
+template <class T = Label>
+T* Widget(Transform& parent, const char* name, Vector2 anchor, Vector2 pos, Vector2 size) {
+    GameObject* go = GameObject::Create(name, &parent);
+    go->AddComponent<RectTransform>()->Place(anchor, pos, size);
+    return go->AddComponent<T>();
+}
+
+Label* Text(Transform& parent, const char* name, Vector2 anchor, Vector2 pos, Vector2 size, float fontSize,
+            const std::string& text, Color c = Color::White()) {
+    Label* l = Widget<Label>(parent, name, anchor, pos, size);
+    l->fontSize = fontSize;
+    l->SetText(text);
+    l->SetColor(c);
+    l->shadowColor = Color(0, 0, 0, 0.35f);
+    return l;
+}
+
+Transform& Panel(Transform& parent, const char* name) {
+    GameObject* go = GameObject::Create(name, &parent);
+    auto* rt = go->AddComponent<RectTransform>();
+    rt->SetAnchors({0, 0}, {1, 1});
+    rt->SetSizeDelta({0, 0});
+    return go->transform();
+}
+
+Image* Bar(Transform& parent, const char* name, Vector2 anchor, Vector2 pos, Vector2 size, Color back,
+           Color fill) {
+    Image* bg = Widget<Image>(parent, name, anchor, pos, size);
+    bg->SetColor(back);
+    Image* bar = Widget<Image>(bg->transform(), "Fill", {0.5f, 0.5f}, {0, 0}, size);
+    bar->type = Image::Type::Filled;
+    bar->fillMethod = Image::FillMethod::Horizontal;
+    bar->SetColor(fill);
+    bar->SetFillAmount(0);
+    return bar;
+}
+
+} // namespace
+
+void BuildIngameScene() {
+    Engine& engine = Engine::Current();
+    UI::Install(engine);
+    static bool switchesLoaded = false; // the start-up loader's job; done here until it exists
+    if (!switchesLoaded) {
+        switchesLoaded = true;
+        Zuv::ZuvMusicSave::Init();
+    }
+
+    // The menus and the sounds live for the whole application.
+    Zuv::MenuSystem::EnsureCreated();
+    Zuv::MenuServices::resetGame = [] {
+        if (SDLevelManager::I) SDLevelManager::I->ResetGame();
+    };
+    // The settings page flips the stored switch; the sound player follows it.
+    Zuv::MenuServices::setAudioPaused = [](bool paused) {
+        Zuv::ZuvMusicSave::SoundIsOn = !paused;
+        AudioListener::SetPause(paused);
+    };
+    if (!Zuv::ZuvAudioManager::instance) {
+        GameObject* audio = GameObject::Create("AudioManager");
+        audio->SetActive(false);
+        auto* am = audio->AddComponent<Zuv::ZuvAudioManager>();
+        am->sounds = GameSounds();
+        audio->SetActive(true);
+    }
+
+    // Everything else is built inactive, so that every Awake sees its references set.
+    GameObject* sceneRoot = GameObject::Create("IngameScene");
+    sceneRoot->SetActive(false);
+    Transform& root = sceneRoot->transform();
+    const SkinCatalogue& skins = GameSkins();
+    SharedMaterials& mats = Materials();
+
+    GameObject* gmGo = Child(root, "GameManager");
+    auto* rs = gmGo->AddComponent<SDResourcesManager>();
+    for (const SnakeSkinArt& art : skins.snakeSkins)
+        rs->m_skinsCondition.push_back(art.condition);
+    rs->m_pipeSkins = skins.pipeSkins;
+    rs->m_dustEffectMat = mats.dust;
+    rs->m_trailEffectMat = mats.trail;
+    rs->m_pipe01Mat = mats.pipe01;
+    rs->m_pipe02Mat = mats.pipe02;
+    auto* gm = gmGo->AddComponent<SDGameManager>();
+    gm->m_rsManager = rs;
+
+    GameObject* lmGo = Child(root, "LevelManager");
+    auto* lm = lmGo->AddComponent<SDLevelManager>();
+
+    // Run overlay.
+    GameObject* canvasGo = Child(root, "RunCanvas");
+    canvasGo->AddComponent<Canvas>()->sortingOrder = 10;
+    Transform& hud = canvasGo->transform();
+    const Color ink(0.16f, 0.18f, 0.25f, 1);
+    lm->m_scoreText = Text(hud, "Score", {0.5f, 1}, {0, -150}, {600, 140}, 110, "0");
+    lm->m_scoreText->gameObject().AddComponent<Zuv::ZuvScaleOnEnable>();
+    lm->m_bestScoreText = Text(hud, "BestScore", {0.5f, 1}, {0, -250}, {600, 70}, 46, "");
+    lm->m_newRecordText =
+        &Text(hud, "NewRecord", {0.5f, 1}, {0, -320}, {600, 70}, 46, "NEW RECORD!", Color(1, 0.85f, 0.2f))
+             ->gameObject();
+    lm->m_newRecordText->SetActive(false); // shown by the run after a lost record run
+    lm->m_newRecordText->AddComponent<Zuv::ZuvScaleOnEnable>();
+    Transform& sizeHolder = Panel(hud, "SnakeSizeHolder");
+    Text(sizeHolder, "SnakeSizeTitle", {0.5f, 0.5f}, {0, -260}, {600, 60}, 40, "SIZE");
+    lm->m_snakeSizeText = Text(sizeHolder, "SnakeSize", {0.5f, 0.5f}, {0, -330}, {600, 90}, 80, "0");
+    GameObject* tutHand =
+        &Text(hud, "TutHand", {0.5f, 0}, {0, 640}, {900, 90}, 52, "HOLD AND DRAG TO STEER")->gameObject();
+    tutHand->AddComponent<Zuv::ZuvScaleOnEnable>();
+    lm->m_tutHand = tutHand;
+
+    GameObject* sliderGo = GameObject::Create("LevelSlider", &hud);
+    sliderGo->AddComponent<RectTransform>()->Place({0.5f, 1}, {0, -60}, {700, 40});
+    auto* slider = sliderGo->AddComponent<SDLevelSlider>();
+    slider->m_slider = Bar(sliderGo->transform(), "Bar", {0.5f, 0.5f}, {0, 0}, {600, 28},
+                           Color(1, 1, 1, 0.35f), Color(1, 0.8f, 0.25f));
+    slider->m_currLevelText = Text(sliderGo->transform(), "Level", {0, 0.5f}, {-10, 0}, {90, 60}, 44, "1");
+    lm->m_levelSlider = slider;
+
+    GameObject* levelUpObj =
+        &Text(hud, "LevelUpBanner", {0.5f, 0.5f}, {0, 300}, {900, 120}, 90, "Level UP", Color(1, 0.85f, 0.2f))
+             ->gameObject();
+    levelUpObj->AddComponent<Zuv::ZuvScaleOnEnable>();
+
+    Transform& winPanel = Panel(hud, "WinPanel");
+    lm->m_winPanel = &winPanel.gameObject();
+    lm->m_passedLevelText =
+        Text(winPanel, "Passed", {0.5f, 0.5f}, {0, 380}, {900, 120}, 84, "", Color(1, 0.9f, 0.3f));
+    GameObject* meterGo = GameObject::Create("SizeStepMeter", &winPanel);
+    meterGo->AddComponent<RectTransform>()->Place({0.5f, 0.5f}, {0, 120}, {700, 160});
+    auto* meter = meterGo->AddComponent<SDLevelProgressMeter>();
+    meter->m_meter = Bar(meterGo->transform(), "Meter", {0.5f, 0.5f}, {0, 0}, {600, 44}, Color(1, 1, 1, 0.3f),
+                         Color(0.45f, 0.9f, 0.45f));
+    meter->m_nextLevelNumberText =
+        Text(meterGo->transform(), "NextStep", {1, 0.5f}, {40, 0}, {100, 80}, 56, "");
+    meter->m_levelUpText = Text(meterGo->transform(), "LevelUp", {0.5f, 0.5f}, {0, 100}, {700, 80}, 60,
+                                "LEVEL UP!", Color(1, 0.85f, 0.2f));
+    meter->m_levelUpEffect = MakeEffect(root, "LevelUpEffect", {{Color(1, 0.9f, 0.3f), Color(1, 1, 1), 40}});
+    lm->m_levelProgress = meter;
+    GameObject* recordGo = GameObject::Create("SizeRecord", &winPanel);
+    recordGo->AddComponent<RectTransform>()->Place({0.5f, 0.5f}, {0, -120}, {700, 240});
+    auto* record = recordGo->AddComponent<SDSnakeSizeNewRecord>();
+    Text(recordGo->transform(), "SizeTitle", {0.5f, 1}, {0, -30}, {600, 60}, 44, "SNAKE SIZE");
+    record->m_snakeLenghtText = Text(recordGo->transform(), "Size", {0.5f, 0.5f}, {0, 0}, {600, 100}, 90, "");
+    record->m_bestSnakeSizeText =
+        Text(recordGo->transform(), "BestSize", {0.5f, 0}, {0, 30}, {600, 60}, 44, "");
+    record->m_newRecordText = Text(recordGo->transform(), "NewSizeRecord", {0.5f, 0}, {0, 30}, {600, 60}, 44,
+                                   "NEW RECORD!", Color(1, 0.85f, 0.2f));
+    lm->m_snakeSizeNewRecordHandler = record;
+
+    Transform& losePanel = Panel(hud, "LosePanel");
+    lm->m_losePanel = &losePanel.gameObject();
+    Image* dim = Widget<Image>(losePanel, "Dim", {0.5f, 0.5f}, {0, 0}, {1080, 1920});
+    dim->SetColor(Color(0, 0, 0, 0.45f));
+    lm->m_failedText = Text(losePanel, "Failed", {0.5f, 0.5f}, {0, 200}, {900, 120}, 84, "0% COMPLETED");
+    Text(losePanel, "TapToReplay", {0.5f, 0.5f}, {0, -200}, {900, 80}, 52, "TAP TO REPLAY",
+         Color(1, 1, 1, 0.85f));
+    (void)ink;
+
+    // Snake, camera, woodpecker, digits, popups.
+    Rig rig = BuildSnake(root, hud, levelUpObj->GetComponent<Label>(), levelUpObj);
+    lm->m_player = rig.player;
+    lm->m_beginMarker = rig.beginMarker;
+    lm->m_spawnMarker = rig.spawnMarker;
+
+    GameObject* camRig = Child(root, "CameraRig");
+    auto* follow = camRig->AddComponent<CameraFollow>();
+    GameObject* camGo = Child(camRig->transform(), "MainCamera");
+    camGo->SetTag("MainCamera");
+    auto* cam = camGo->AddComponent<Camera>();
+    cam->SetFieldOfView(L::CAMERA_FOV);
+    cam->SetNearClipPlane(0.1f);
+    cam->SetFarClipPlane(400);
+    follow->m_player = rig.player;
+    follow->m_offset = L::CAMERA_OFFSET;
+    follow->m_camera = cam;
+    lm->m_cameraFollow = follow;
+
+    lm->m_woodPecker = BuildWoodPecker(root);
+    lm->m_levelNumberHandler = BuildDigits(root);
+
+    GameObject* popups = Child(root, "TextPopups");
+    auto* popupHandler = popups->AddComponent<Zuv::ZuvTextPopupHandler>();
+    for (int i = 0; i < L::POPUP_COUNT; ++i) {
+        GameObject* p = Child(popups->transform(), "Popup");
+        auto* popup = p->AddComponent<Zuv::ZuvTextPopup>();
+        GameObject* label = Child(p->transform(), "Text");
+        auto* l = label->AddComponent<Label>();
+        l->fontSize = 64;
+        popup->m_text = l;
+        popupHandler->m_texts.emplace_back(popup);
+    }
+    lm->m_textPopupHandler = popupHandler;
+
+    // Effects.
+    const Color gold(1, 0.85f, 0.25f), white(1, 1, 1), fire(1, 0.45f, 0.1f);
+    lm->m_winEffect = MakeEffect(root, "WinEffect", {{gold, white, 80, 9, 0.45f, 1.4f, 0.3f}});
+    lm->m_snakeHeadExEffect =
+        MakeEffect(root, "HeadExplosion", {{fire, Color(1, 0.9f, 0.4f), 60, 8, 0.5f, 0.9f}});
+    lm->m_newSnakeBodyEffect = MakeEffect(root, "NewBodyEffect", {{white, gold, 12, 2, 0.25f, 0.4f}});
+    lm->m_snakeGainSizeEffect = MakeEffect(root, "GainSizeEffect", {{gold, white, 20, 3, 0.3f, 0.5f}});
+    lm->m_feverModeEffect01 = MakeEffect(root, "Fever1", {{Color(1, 0.8f, 0.3f), fire, 15, 3, 0.35f, 0.5f}});
+    lm->m_feverModeEffect02 = MakeEffect(root, "Fever2", {{Color(1, 0.6f, 0.2f), fire, 25, 4, 0.4f, 0.6f}});
+    lm->m_feverModeEffect03 = MakeEffect(root, "Fever3", {{fire, Color(1, 0.2f, 0.1f), 40, 5, 0.5f, 0.7f}});
+    lm->m_eatDiamondEffect =
+        MakeEffect(root, "EatDiamondEffect", {{Color(0.4f, 0.9f, 1), white, 18, 3, 0.3f, 0.4f}});
+    lm->m_leftParticle =
+        MakeTrail(*rig.head, "DustLeft", {-0.45f, -0.2f, 0}, skins.pipeSkins.front().m_trailColor, 30);
+    lm->m_rightParticle =
+        MakeTrail(*rig.head, "DustRight", {0.45f, -0.2f, 0}, skins.pipeSkins.front().m_trailColor, 30);
+    lm->m_crackParticle = MakeTrail(*rig.head, "Cracks", {0, -0.4f, -0.3f}, Color(0.3f, 0.3f, 0.35f), 15);
+
+    // Colours, skins, the track.
+    lm->m_colorParten = skins.light;
+    lm->m_colorPartenDark = skins.dark;
+    lm->m_hitColor = Color(1, 0.25f, 0.25f);
+    lm->m_fireBrokenCol = fire;
+    lm->m_ballMat = mats.ball;
+    for (const SnakeSkinArt& art : skins.snakeSkins)
+        lm->m_ballSkinTextures.push_back(art.texture);
+    lm->m_brokenMat = content::RingRecipes::BrokenMaterial();
+    lm->m_levelTemplate = BuildTrack(root, mats.pipe01, mats.pipe02);
+    lm->m_dataLevels = DesignedLevels();
+
+    sceneRoot->SetActive(true);
+}
+
+} // namespace scenes
