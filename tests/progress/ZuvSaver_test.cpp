@@ -49,7 +49,7 @@ protected:
 };
 
 TEST(ZuvSaverEnvelope, IndependentVectorsDecryptAndReencryptExactly) {
-    std::ifstream in(std::string(VORLIX_SHARED_TESTDATA_DIR) + "/save_envelope_vectors.json");
+    std::ifstream in(std::string(VORLIX_TESTDATA_DIR) + "/save_envelope_vectors.json");
     ASSERT_TRUE(in) << "missing shared test vectors";
     auto doc = nlohmann::json::parse(in);
     ASSERT_FALSE(doc["vectors"].empty());
