@@ -126,7 +126,7 @@ void BuildWinPanel(Transform& hud, SDLevelManager& lm) {
     Transform& winPanel = Panel(hud, "WinPanel");
     lm.m_winPanel = &winPanel.gameObject();
     AddImage(*Node(winPanel, "Dim", CENTRE, {0, 0}, {4000, 4000}), nullptr, Color(0.04f, 0.02f, 0.12f, 0.35f));
-    GameObject* card = Node(winPanel, "Card", CENTRE, {0, 40}, {900, 980});
+    GameObject* card = Node(winPanel, "Card", CENTRE, {0, -40}, {900, 980});
     AddImage(*card, UIArt::Panel(), UIArt::PANEL_EDGE);
     GameObject* inner = Node(card->transform(), "Inner", CENTRE, {0, 0}, {0, 0});
     inner->GetComponent<RectTransform>()->Stretch({10, 10, 10, 10});
@@ -138,8 +138,8 @@ void BuildWinPanel(Transform& hud, SDLevelManager& lm) {
     lm.m_passedLevelText = Text(ribbon->transform(), "Passed", CENTRE, {0, 0}, {740, 150}, 76, "");
 
     // The size-step meter: fills by a fifth with every win and announces a bigger snake.
-    Text(c, "MeterTitle", CENTRE, {0, 270}, {800, 70}, 44, "NEXT SIZE", UIArt::COOL);
     GameObject* meterGo = Node(c, "SizeStepMeter", CENTRE, {0, 170}, {780, 120});
+    Text(meterGo->transform(), "MeterTitle", CENTRE, {0, 100}, {800, 70}, 44, "NEXT SIZE", UIArt::COOL);
     auto* meter = meterGo->AddComponent<SDLevelProgressMeter>();
     meter->m_meter =
         Bar(meterGo->transform(), "Meter", CENTRE, {-50, 0}, {620, 52}, Color(0, 0, 0, 0.35f), UIArt::GOOD);
@@ -171,7 +171,7 @@ void BuildLosePanel(Transform& hud, SDLevelManager& lm) {
     AddImage(*inner, UIArt::Panel(), UIArt::PANEL);
     card->AddComponent<Zuv::ZuvScaleOnEnable>();
     Text(card->transform(), "Title", CENTRE, {0, 110}, {860, 90}, 60, "SO CLOSE!", UIArt::HOT);
-    lm.m_failedText = Text(card->transform(), "Failed", CENTRE, {0, -40}, {860, 150}, 100, "0% COMPLETED");
+    lm.m_failedText = Text(card->transform(), "Failed", CENTRE, {0, -40}, {860, 150}, 84, "0% COMPLETED");
     GameObject* tap = &Badge(losePanel, "TapToReplay", CENTRE, {0, -300}, {620, 130}, 60, "TAP TO REPLAY",
                              UIArt::GOOD, UIArt::TEXT)
                            ->gameObject();

@@ -10,6 +10,7 @@
 #include "fx/ZuvTextPopup.h"
 #include "fx/ZuvTextPopupHandler.h"
 #include "gameplay/SDLevelManager.h"
+#include "gameplay/SDLevelProgressMeter.h"
 #include "gameplay/SDLevelSlider.h"
 #include "gameplay/SDObstacle.h"
 #include "gameplay/SDSnakeMovement.h"
@@ -218,12 +219,13 @@ TEST_P(HudGpu, WinPanelShowsPassedLevelSizeAndBest) {
     StartRun();
     lm().Win();
     ASSERT_TRUE(StepUntil([&] { return lm().m_winPanel->activeSelf(); }, 600));
-    Step(60);
+    Step(100); // the size-step meter comes 1.25 s after the panel
     Texture t = Shot("win");
     Label& passed = *lm().m_passedLevelText;
     EXPECT_EQ(passed.text(), "Level 1 passed");
     ExpectText(t, passed, "the passed level");
     ExpectText(t, FindLabel("Size"), "the snake size");
+    ExpectText(t, *lm().m_levelProgress->m_nextLevelNumberText, "the next size step");
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, HudGpu, ::testing::Values(WindowSize{540, 960}, WindowSize{360, 640},
