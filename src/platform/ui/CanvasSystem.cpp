@@ -72,9 +72,15 @@ void CanvasSystem::Layout(int w, int h) {
     }
     for (Canvas* c : m_canvases)
         if (c->isActiveAndEnabled() && c->rootCanvas()->m_laidOut) m_order.push_back(c);
-    std::stable_sort(m_order.begin(), m_order.end(), [](Canvas* a, Canvas* b) {
-        return a->effectiveSortingOrder() < b->effectiveSortingOrder();
-    });
+    // Stable insertion sort: a few dozen canvases at most, and std::stable_sort would take a heap buffer
+    // every frame.
+    for (size_t i = 1; i < m_order.size(); ++i) {
+        Canvas* c = m_order[i];
+        const int key = c->effectiveSortingOrder();
+        size_t j = i;
+        for (; j > 0 && m_order[j - 1]->effectiveSortingOrder() > key; --j) m_order[j] = m_order[j - 1];
+        m_order[j] = c;
+    }
     for (size_t i = 0; i < m_order.size(); ++i) m_order[i]->m_renderOrder = int(i);
 }
 
