@@ -35,7 +35,9 @@ constexpr Color GOLD = UIArt::ACCENT;
 constexpr Color INK{0.08f, 0.05f, 0.2f, 1}; // dark text on light pills
 constexpr Color HUD_SHADOW{0.02f, 0.01f, 0.08f, 0.6f};
 
-GameObject* Child(Transform& parent, const char* name) { return GameObject::Create(name, &parent); }
+GameObject* Child(Transform& parent, const char* name) {
+    return GameObject::Create(name, &parent);
+}
 
 GameObject* Node(Transform& parent, const char* name, Vector2 anchor, Vector2 pos, Vector2 size) {
     GameObject* go = GameObject::Create(name, &parent);
@@ -104,8 +106,8 @@ Image* Bar(Transform& parent, const char* name, Vector2 anchor, Vector2 pos, Vec
 Label* NumberDisc(Transform& parent, const char* name, Vector2 pos, float diameter, Color face, Color ink) {
     GameObject* go = Node(parent, name, CENTRE, pos, {diameter, diameter});
     AddImage(*go, UIArt::Circle(), face);
-    Label* l = Text(go->transform(), "Number", CENTRE, {0, 2}, {diameter * 1.4f, diameter}, diameter * 0.5f, "",
-                    ink);
+    Label* l = Text(go->transform(), "Number", CENTRE, {0, 2}, {diameter * 1.4f, diameter}, diameter * 0.5f,
+                    "", ink);
     l->shadowColor = Color::Clear();
     return l;
 }
@@ -125,7 +127,8 @@ void BuildSlider(Transform& hud, SDLevelManager& lm) {
 void BuildWinPanel(Transform& hud, SDLevelManager& lm) {
     Transform& winPanel = Panel(hud, "WinPanel");
     lm.m_winPanel = &winPanel.gameObject();
-    AddImage(*Node(winPanel, "Dim", CENTRE, {0, 0}, {4000, 4000}), nullptr, Color(0.04f, 0.02f, 0.12f, 0.35f));
+    AddImage(*Node(winPanel, "Dim", CENTRE, {0, 0}, {4000, 4000}), nullptr,
+             Color(0.04f, 0.02f, 0.12f, 0.35f));
     GameObject* card = Node(winPanel, "Card", CENTRE, {0, -40}, {900, 980});
     AddImage(*card, UIArt::Panel(), UIArt::PANEL_EDGE);
     GameObject* inner = Node(card->transform(), "Inner", CENTRE, {0, 0}, {0, 0});
@@ -143,9 +146,10 @@ void BuildWinPanel(Transform& hud, SDLevelManager& lm) {
     auto* meter = meterGo->AddComponent<SDLevelProgressMeter>();
     meter->m_meter =
         Bar(meterGo->transform(), "Meter", CENTRE, {-50, 0}, {620, 52}, Color(0, 0, 0, 0.35f), UIArt::GOOD);
-    meter->m_nextLevelNumberText = NumberDisc(meterGo->transform(), "NextStep", {330, 0}, 110, UIArt::GOOD, INK);
-    meter->m_levelUpText = Badge(meterGo->transform(), "LevelUp", CENTRE, {0, -110}, {520, 90}, 52, "LEVEL UP!",
-                                 GOLD, INK);
+    meter->m_nextLevelNumberText =
+        NumberDisc(meterGo->transform(), "NextStep", {330, 0}, 110, UIArt::GOOD, INK);
+    meter->m_levelUpText =
+        Badge(meterGo->transform(), "LevelUp", CENTRE, {0, -110}, {520, 90}, 52, "LEVEL UP!", GOLD, INK);
     meter->m_levelUpText->gameObject().SetActive(false);
     lm.m_levelProgress = meter;
 
@@ -191,7 +195,8 @@ RunOverlay BuildRunOverlay(Transform& root, SDLevelManager& lm) {
     lm.m_scoreText->gameObject().AddComponent<Zuv::ZuvScaleOnEnable>()->m_scaleAmp = 0.25f;
     lm.m_bestScoreText = Text(hud, "BestScore", TOP, {0, -410}, {900, 80}, 54, "", GOLD);
     lm.m_newRecordText =
-        &Badge(hud, "NewRecord", TOP, {0, -510}, {460, 90}, 50, "NEW RECORD!", UIArt::HOT, UIArt::TEXT)->gameObject();
+        &Badge(hud, "NewRecord", TOP, {0, -510}, {460, 90}, 50, "NEW RECORD!", UIArt::HOT, UIArt::TEXT)
+             ->gameObject();
     lm.m_newRecordText->SetActive(false); // shown by the run after a lost record run
     lm.m_newRecordText->AddComponent<Zuv::ZuvScaleOnEnable>();
 

@@ -32,13 +32,15 @@ template <class F> void Measure(benchmark::State& state, F&& body) {
         scenes::RegisterGameScenes(engine.scenes());
         platform::HeadlessHost host(engine);
         engine.scenes().LoadSceneNow(scenes::INGAME_SCENE);
-        for (int i = 0; i < 300 && !(Snake::SDLevelManager::I && Snake::SDLevelManager::I->IsGameReady()); ++i)
+        for (int i = 0; i < 300 && !(Snake::SDLevelManager::I && Snake::SDLevelManager::I->IsGameReady());
+             ++i)
             host.Step();
         host.Step(60); // the home page has faded in
         platform::UIDrawList list;
         auto& canvases = *platform::CanvasSystem::Get();
         // Warm-up: glyphs, vectors and the draw list reach their sizes.
-        for (int i = 0; i < 5; ++i) body(canvases, list, host);
+        for (int i = 0; i < 5; ++i)
+            body(canvases, list, host);
         long frames = 0, allocations = 0;
         for (auto _ : state) {
             const long before = BenchAllocations();

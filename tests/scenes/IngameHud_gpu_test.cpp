@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "foundation/Singleton.h"
 #include "fx/ZuvTextPopup.h"
 #include "fx/ZuvTextPopupHandler.h"
 #include "gameplay/SDLevelManager.h"
@@ -25,7 +26,6 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/RectTransform.h"
-#include "foundation/Singleton.h"
 #include "progress/UserStorage.h"
 #include "scenes/GameScenes.h"
 #include "scenes/IngameScene.h"
@@ -84,7 +84,8 @@ protected:
         Prefs::Close();
     }
     void Step(int frames = 1) {
-        for (int i = 0; i < frames; ++i) host->Step();
+        for (int i = 0; i < frames; ++i)
+            host->Step();
     }
     bool StepUntil(const std::function<bool()>& done, int maxFrames) {
         for (int i = 0; i < maxFrames; ++i) {
@@ -110,7 +111,8 @@ protected:
         Texture shot(1, 1);
         EXPECT_TRUE(renderer->CaptureScreen(shot));
         if (const char* dir = std::getenv("VORLIX_SHOT_DIR")) {
-            const std::string file = std::string(dir) + "/" + name + "_" + std::to_string(GetParam().w) + ".png";
+            const std::string file =
+                std::string(dir) + "/" + name + "_" + std::to_string(GetParam().w) + ".png";
             renderer->CaptureScreenshot(file);
         }
         return shot;
@@ -126,7 +128,8 @@ protected:
                 if (x < 0 || y < 0 || x >= t.width() || y >= t.height()) continue;
                 const Color p = t.GetPixel(x, y);
                 ++all;
-                if (std::abs(p.r - want.r) < tol && std::abs(p.g - want.g) < tol && std::abs(p.b - want.b) < tol)
+                if (std::abs(p.r - want.r) < tol && std::abs(p.g - want.g) < tol &&
+                    std::abs(p.b - want.b) < tol)
                     ++hit;
             }
         return all ? float(hit) / float(all) : 0.f;
@@ -228,10 +231,8 @@ TEST_P(HudGpu, WinPanelShowsPassedLevelSizeAndBest) {
     ExpectText(t, *lm().m_levelProgress->m_nextLevelNumberText, "the next size step");
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, HudGpu, ::testing::Values(WindowSize{540, 960}, WindowSize{360, 640},
-                                                             WindowSize{1080, 1920}),
-                         [](const auto& info) {
-                             return std::to_string(info.param.w) + "x" + std::to_string(info.param.h);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Windows, HudGpu, ::testing::Values(WindowSize{540, 960}, WindowSize{360, 640}, WindowSize{1080, 1920}),
+    [](const auto& info) { return std::to_string(info.param.w) + "x" + std::to_string(info.param.h); });
 
 } // namespace

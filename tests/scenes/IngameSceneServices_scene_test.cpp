@@ -37,7 +37,8 @@ protected:
         engine->AddSystem(AudioSystem::CreateDefault(true));
         scenes::RegisterGameScenes(engine->scenes());
         engine->scenes().LoadSceneNow(scenes::INGAME_SCENE);
-        ASSERT_TRUE(host->RunUntil([] { return SDLevelManager::I && SDLevelManager::I->IsGameReady(); }, 600));
+        ASSERT_TRUE(
+            host->RunUntil([] { return SDLevelManager::I && SDLevelManager::I->IsGameReady(); }, 600));
         Step(40);
         ui = UIHandler::I();
     }
