@@ -39,6 +39,7 @@
 #include "platform/ui/UI.h"
 #include "scenes/IngameSceneHud.h"
 #include "scenes/IngameSceneLayout.h"
+#include "scenes/IngameSceneServices.h"
 #include "scenes/IngameSceneSkins.h"
 #include "scenes/IngameSceneSounds.h"
 #include "scenes/IngameSceneTrack.h"
@@ -333,6 +334,7 @@ void BuildIngameScene() {
 
     // The menus and the sounds live for the whole application.
     Zuv::MenuSystem::EnsureCreated();
+    WireMenuServices();
     Zuv::MenuServices::resetGame = [] {
         if (SDLevelManager::I) SDLevelManager::I->ResetGame();
     };

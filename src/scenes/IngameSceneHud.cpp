@@ -17,122 +17,206 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/RectTransform.h"
 #include "scenes/IngameSceneLayout.h"
+#include "ui/UIArt.h"
+#include "ui/UINextNumberText.h"
 
 namespace scenes {
 
 using namespace platform;
 using namespace Snake;
+using Zuv::UIArt;
 namespace L = IngameLayout;
 
 namespace {
 
-GameObject* Child(Transform& parent, const char* name) { return GameObject::Create(name, &parent); }
+// Everything on the overlay sits on the 1080x1920 reference; y grows upwards from the anchor.
+constexpr Vector2 TOP{0.5f, 1}, CENTRE{0.5f, 0.5f}, BOTTOM{0.5f, 0};
+constexpr Color GOLD = UIArt::ACCENT;
+constexpr Color INK{0.08f, 0.05f, 0.2f, 1}; // dark text on light pills
+constexpr Color HUD_SHADOW{0.02f, 0.01f, 0.08f, 0.6f};
 
-template <class T = Label>
-T* Widget(Transform& parent, const char* name, Vector2 anchor, Vector2 pos, Vector2 size) {
+GameObject* Child(Transform& parent, const char* name) {
+    return GameObject::Create(name, &parent);
+}
+
+GameObject* Node(Transform& parent, const char* name, Vector2 anchor, Vector2 pos, Vector2 size) {
     GameObject* go = GameObject::Create(name, &parent);
     go->AddComponent<RectTransform>()->Place(anchor, pos, size);
-    return go->AddComponent<T>();
+    return go;
+}
+
+Label* AddLabel(GameObject& go, float fontSize, const std::string& text, Color c, bool bold) {
+    auto* l = go.AddComponent<Label>();
+    l->fontSize = fontSize;
+    l->bold = bold;
+    l->wrap = false;
+    l->raycastTarget = false;
+    l->SetText(text);
+    l->SetColor(c);
+    l->shadowColor = HUD_SHADOW;
+    l->shadowOffset = {0, -fontSize * 0.06f};
+    return l;
 }
 
 Label* Text(Transform& parent, const char* name, Vector2 anchor, Vector2 pos, Vector2 size, float fontSize,
-            const std::string& text, Color c = Color::White()) {
-    Label* l = Widget<Label>(parent, name, anchor, pos, size);
-    l->fontSize = fontSize;
-    l->SetText(text);
-    l->SetColor(c);
-    l->shadowColor = Color(0, 0, 0, 0.35f);
+            const std::string& text, Color c = UIArt::TEXT, bool bold = true) {
+    return AddLabel(*Node(parent, name, anchor, pos, size), fontSize, text, c, bold);
+}
+
+Image* AddImage(GameObject& go, const SpritePtr& sprite, Color c) {
+    auto* img = go.AddComponent<Image>();
+    img->SetSprite(sprite);
+    img->SetColor(c);
+    img->raycastTarget = false;
+    if (sprite && sprite != UIArt::Circle()) img->type = Image::Type::Sliced;
+    return img;
+}
+
+// A pill with the text on it: the label shares the pill's object, so hiding the label hides the pill.
+Label* Badge(Transform& parent, const char* name, Vector2 anchor, Vector2 pos, Vector2 size, float fontSize,
+             const std::string& text, Color face, Color ink) {
+    GameObject* go = Node(parent, name, anchor, pos, size);
+    AddImage(*go, UIArt::Pill(), face);
+    Label* l = AddLabel(*go, fontSize, text, ink, true);
+    l->shadowColor = Color::Clear();
     return l;
 }
 
 Transform& Panel(Transform& parent, const char* name) {
     GameObject* go = GameObject::Create(name, &parent);
-    auto* rt = go->AddComponent<RectTransform>();
-    rt->SetAnchors({0, 0}, {1, 1});
-    rt->SetSizeDelta({0, 0});
+    go->AddComponent<RectTransform>()->Stretch();
     return go->transform();
 }
 
-Image* Bar(Transform& parent, const char* name, Vector2 anchor, Vector2 pos, Vector2 size, Color back,
+// A rounded track with a filled bar inside it; returns the bar.
+Image* Bar(Transform& parent, const char* name, Vector2 anchor, Vector2 pos, Vector2 size, Color track,
            Color fill) {
-    Image* bg = Widget<Image>(parent, name, anchor, pos, size);
-    bg->SetColor(back);
-    Image* bar = Widget<Image>(bg->transform(), "Fill", {0.5f, 0.5f}, {0, 0}, size);
+    GameObject* go = Node(parent, name, anchor, pos, size);
+    AddImage(*go, UIArt::Pill(), track);
+    const float inset = size.y * 0.22f;
+    GameObject* fillGo = Node(go->transform(), "Fill", CENTRE, {0, 0}, size - Vector2(size.y, inset * 2));
+    Image* bar = AddImage(*fillGo, nullptr, fill);
     bar->type = Image::Type::Filled;
     bar->fillMethod = Image::FillMethod::Horizontal;
-    bar->SetColor(fill);
     bar->SetFillAmount(0);
     return bar;
+}
+
+// A coloured disc with a number on it, at one end of a bar.
+Label* NumberDisc(Transform& parent, const char* name, Vector2 pos, float diameter, Color face, Color ink) {
+    GameObject* go = Node(parent, name, CENTRE, pos, {diameter, diameter});
+    AddImage(*go, UIArt::Circle(), face);
+    Label* l = Text(go->transform(), "Number", CENTRE, {0, 2}, {diameter * 1.4f, diameter}, diameter * 0.5f,
+                    "", ink);
+    l->shadowColor = Color::Clear();
+    return l;
+}
+
+void BuildSlider(Transform& hud, SDLevelManager& lm) {
+    GameObject* sliderGo = Node(hud, "LevelSlider", TOP, {0, -110}, {820, 110});
+    auto* slider = sliderGo->AddComponent<SDLevelSlider>();
+    Transform& t = sliderGo->transform();
+    slider->m_slider = Bar(t, "Bar", CENTRE, {0, 0}, {600, 44}, Color(0, 0, 0, 0.35f), GOLD);
+    slider->m_currLevelText = NumberDisc(t, "Level", {-355, 0}, 100, GOLD, INK);
+    Label* next = NumberDisc(t, "NextLevel", {355, 0}, 100, UIArt::TEXT, INK);
+    auto* follow = next->gameObject().AddComponent<Zuv::UINextNumberText>();
+    follow->m_source = slider->m_currLevelText;
+    lm.m_levelSlider = slider;
+}
+
+void BuildWinPanel(Transform& hud, SDLevelManager& lm) {
+    Transform& winPanel = Panel(hud, "WinPanel");
+    lm.m_winPanel = &winPanel.gameObject();
+    AddImage(*Node(winPanel, "Dim", CENTRE, {0, 0}, {4000, 4000}), nullptr,
+             Color(0.04f, 0.02f, 0.12f, 0.35f));
+    GameObject* card = Node(winPanel, "Card", CENTRE, {0, -40}, {900, 980});
+    AddImage(*card, UIArt::Panel(), UIArt::PANEL_EDGE);
+    GameObject* inner = Node(card->transform(), "Inner", CENTRE, {0, 0}, {0, 0});
+    inner->GetComponent<RectTransform>()->Stretch({10, 10, 10, 10});
+    AddImage(*inner, UIArt::Panel(), UIArt::PANEL);
+    card->AddComponent<Zuv::ZuvScaleOnEnable>();
+    Transform& c = card->transform();
+    GameObject* ribbon = Node(c, "Ribbon", TOP, {0, 0}, {760, 150});
+    AddImage(*ribbon, UIArt::Pill(), UIArt::HOT);
+    lm.m_passedLevelText = Text(ribbon->transform(), "Passed", CENTRE, {0, 0}, {740, 150}, 76, "");
+
+    // The size-step meter: fills by a fifth with every win and announces a bigger snake.
+    GameObject* meterGo = Node(c, "SizeStepMeter", CENTRE, {0, 170}, {780, 120});
+    Text(meterGo->transform(), "MeterTitle", CENTRE, {0, 100}, {800, 70}, 44, "NEXT SIZE", UIArt::COOL);
+    auto* meter = meterGo->AddComponent<SDLevelProgressMeter>();
+    meter->m_meter =
+        Bar(meterGo->transform(), "Meter", CENTRE, {-50, 0}, {620, 52}, Color(0, 0, 0, 0.35f), UIArt::GOOD);
+    meter->m_nextLevelNumberText =
+        NumberDisc(meterGo->transform(), "NextStep", {330, 0}, 110, UIArt::GOOD, INK);
+    meter->m_levelUpText =
+        Badge(meterGo->transform(), "LevelUp", CENTRE, {0, -110}, {520, 90}, 52, "LEVEL UP!", GOLD, INK);
+    meter->m_levelUpText->gameObject().SetActive(false);
+    lm.m_levelProgress = meter;
+
+    GameObject* recordGo = Node(c, "SizeRecord", CENTRE, {0, -190}, {780, 380});
+    auto* record = recordGo->AddComponent<SDSnakeSizeNewRecord>();
+    Transform& r = recordGo->transform();
+    Text(r, "SizeTitle", CENTRE, {0, 130}, {700, 70}, 46, "SNAKE SIZE", UIArt::COOL);
+    record->m_snakeLenghtText = Text(r, "Size", CENTRE, {0, 20}, {700, 160}, 150, "");
+    record->m_bestSnakeSizeText = Text(r, "BestSize", CENTRE, {0, -120}, {700, 80}, 52, "", GOLD);
+    record->m_newRecordText =
+        Badge(r, "NewSizeRecord", CENTRE, {0, -120}, {480, 90}, 50, "NEW RECORD!", UIArt::HOT, UIArt::TEXT);
+    lm.m_snakeSizeNewRecordHandler = record;
+}
+
+void BuildLosePanel(Transform& hud, SDLevelManager& lm) {
+    Transform& losePanel = Panel(hud, "LosePanel");
+    lm.m_losePanel = &losePanel.gameObject();
+    AddImage(*Node(losePanel, "Dim", CENTRE, {0, 0}, {4000, 4000}), nullptr, Color(0.03f, 0.01f, 0.1f, 0.6f));
+    GameObject* card = Node(losePanel, "Card", CENTRE, {0, 120}, {900, 420});
+    AddImage(*card, UIArt::Panel(), Color(0.9f, 0.25f, 0.35f, 1));
+    GameObject* inner = Node(card->transform(), "Inner", CENTRE, {0, 0}, {0, 0});
+    inner->GetComponent<RectTransform>()->Stretch({10, 10, 10, 10});
+    AddImage(*inner, UIArt::Panel(), UIArt::PANEL);
+    card->AddComponent<Zuv::ZuvScaleOnEnable>();
+    Text(card->transform(), "Title", CENTRE, {0, 110}, {860, 90}, 60, "SO CLOSE!", UIArt::HOT);
+    lm.m_failedText = Text(card->transform(), "Failed", CENTRE, {0, -40}, {860, 150}, 84, "0% COMPLETED");
+    GameObject* tap = &Badge(losePanel, "TapToReplay", CENTRE, {0, -300}, {620, 130}, 60, "TAP TO REPLAY",
+                             UIArt::GOOD, UIArt::TEXT)
+                           ->gameObject();
+    tap->AddComponent<Zuv::ZuvScaleOnEnable>()->m_delayTimer = 0.3f;
 }
 
 } // namespace
 
 RunOverlay BuildRunOverlay(Transform& root, SDLevelManager& lm) {
     GameObject* canvasGo = Child(root, "RunCanvas");
+    canvasGo->AddComponent<RectTransform>();
     canvasGo->AddComponent<Canvas>()->sortingOrder = 10;
     Transform& hud = canvasGo->transform();
-    lm.m_scoreText = Text(hud, "Score", {0.5f, 1}, {0, -150}, {600, 140}, 110, "0");
-    lm.m_scoreText->gameObject().AddComponent<Zuv::ZuvScaleOnEnable>();
-    lm.m_bestScoreText = Text(hud, "BestScore", {0.5f, 1}, {0, -250}, {600, 70}, 46, "");
+
+    BuildSlider(hud, lm);
+    lm.m_scoreText = Text(hud, "Score", TOP, {0, -290}, {900, 190}, 170, "0");
+    lm.m_scoreText->gameObject().AddComponent<Zuv::ZuvScaleOnEnable>()->m_scaleAmp = 0.25f;
+    lm.m_bestScoreText = Text(hud, "BestScore", TOP, {0, -410}, {900, 80}, 54, "", GOLD);
     lm.m_newRecordText =
-        &Text(hud, "NewRecord", {0.5f, 1}, {0, -320}, {600, 70}, 46, "NEW RECORD!", Color(1, 0.85f, 0.2f))
+        &Badge(hud, "NewRecord", TOP, {0, -510}, {460, 90}, 50, "NEW RECORD!", UIArt::HOT, UIArt::TEXT)
              ->gameObject();
     lm.m_newRecordText->SetActive(false); // shown by the run after a lost record run
     lm.m_newRecordText->AddComponent<Zuv::ZuvScaleOnEnable>();
+
+    // Ready state: the snake's size above the start hint.
     Transform& sizeHolder = Panel(hud, "SnakeSizeHolder");
-    Text(sizeHolder, "SnakeSizeTitle", {0.5f, 0.5f}, {0, -260}, {600, 60}, 40, "SIZE");
-    lm.m_snakeSizeText = Text(sizeHolder, "SnakeSize", {0.5f, 0.5f}, {0, -330}, {600, 90}, 80, "0");
-    GameObject* tutHand =
-        &Text(hud, "TutHand", {0.5f, 0}, {0, 640}, {900, 90}, 52, "HOLD AND DRAG TO STEER")->gameObject();
+    Text(sizeHolder, "SnakeSizeTitle", BOTTOM, {0, 930}, {600, 60}, 44, "SIZE", UIArt::COOL);
+    lm.m_snakeSizeText = Text(sizeHolder, "SnakeSize", BOTTOM, {0, 840}, {600, 120}, 110, "0");
+    GameObject* tutHand = Node(hud, "TutHand", BOTTOM, {0, 640}, {860, 110});
+    AddImage(*tutHand, UIArt::Pill(), Color(0, 0, 0, 0.4f));
+    AddLabel(*tutHand, 52, "HOLD AND DRAG TO STEER", UIArt::TEXT, true);
     tutHand->AddComponent<Zuv::ZuvScaleOnEnable>();
     lm.m_tutHand = tutHand;
 
-    GameObject* sliderGo = GameObject::Create("LevelSlider", &hud);
-    sliderGo->AddComponent<RectTransform>()->Place({0.5f, 1}, {0, -60}, {700, 40});
-    auto* slider = sliderGo->AddComponent<SDLevelSlider>();
-    slider->m_slider = Bar(sliderGo->transform(), "Bar", {0.5f, 0.5f}, {0, 0}, {600, 28},
-                           Color(1, 1, 1, 0.35f), Color(1, 0.8f, 0.25f));
-    slider->m_currLevelText = Text(sliderGo->transform(), "Level", {0, 0.5f}, {-10, 0}, {90, 60}, 44, "1");
-    lm.m_levelSlider = slider;
-
-    GameObject* levelUpObj =
-        &Text(hud, "LevelUpBanner", {0.5f, 0.5f}, {0, 300}, {900, 120}, 90, "Level UP", Color(1, 0.85f, 0.2f))
-             ->gameObject();
+    // "Level UP" / "Gain Size": set and shown by the snake when it grows a size step.
+    GameObject* levelUpObj = Node(hud, "LevelUpBanner", CENTRE, {0, 420}, {960, 150});
+    AddLabel(*levelUpObj, 110, "Level UP", GOLD, true)->shadowOffset = {0, -9};
     levelUpObj->AddComponent<Zuv::ZuvScaleOnEnable>();
 
-    Transform& winPanel = Panel(hud, "WinPanel");
-    lm.m_winPanel = &winPanel.gameObject();
-    lm.m_passedLevelText =
-        Text(winPanel, "Passed", {0.5f, 0.5f}, {0, 380}, {900, 120}, 84, "", Color(1, 0.9f, 0.3f));
-    GameObject* meterGo = GameObject::Create("SizeStepMeter", &winPanel);
-    meterGo->AddComponent<RectTransform>()->Place({0.5f, 0.5f}, {0, 120}, {700, 160});
-    auto* meter = meterGo->AddComponent<SDLevelProgressMeter>();
-    meter->m_meter = Bar(meterGo->transform(), "Meter", {0.5f, 0.5f}, {0, 0}, {600, 44}, Color(1, 1, 1, 0.3f),
-                         Color(0.45f, 0.9f, 0.45f));
-    meter->m_nextLevelNumberText =
-        Text(meterGo->transform(), "NextStep", {1, 0.5f}, {40, 0}, {100, 80}, 56, "");
-    meter->m_levelUpText = Text(meterGo->transform(), "LevelUp", {0.5f, 0.5f}, {0, 100}, {700, 80}, 60,
-                                "LEVEL UP!", Color(1, 0.85f, 0.2f));
-    lm.m_levelProgress = meter;
-    GameObject* recordGo = GameObject::Create("SizeRecord", &winPanel);
-    recordGo->AddComponent<RectTransform>()->Place({0.5f, 0.5f}, {0, -120}, {700, 240});
-    auto* record = recordGo->AddComponent<SDSnakeSizeNewRecord>();
-    Text(recordGo->transform(), "SizeTitle", {0.5f, 1}, {0, -30}, {600, 60}, 44, "SNAKE SIZE");
-    record->m_snakeLenghtText = Text(recordGo->transform(), "Size", {0.5f, 0.5f}, {0, 0}, {600, 100}, 90, "");
-    record->m_bestSnakeSizeText =
-        Text(recordGo->transform(), "BestSize", {0.5f, 0}, {0, 30}, {600, 60}, 44, "");
-    record->m_newRecordText = Text(recordGo->transform(), "NewSizeRecord", {0.5f, 0}, {0, 30}, {600, 60}, 44,
-                                   "NEW RECORD!", Color(1, 0.85f, 0.2f));
-    lm.m_snakeSizeNewRecordHandler = record;
-
-    Transform& losePanel = Panel(hud, "LosePanel");
-    lm.m_losePanel = &losePanel.gameObject();
-    Image* dim = Widget<Image>(losePanel, "Dim", {0.5f, 0.5f}, {0, 0}, {1080, 1920});
-    dim->SetColor(Color(0, 0, 0, 0.45f));
-    lm.m_failedText = Text(losePanel, "Failed", {0.5f, 0.5f}, {0, 200}, {900, 120}, 84, "0% COMPLETED");
-    Text(losePanel, "TapToReplay", {0.5f, 0.5f}, {0, -200}, {900, 80}, 52, "TAP TO REPLAY",
-         Color(1, 1, 1, 0.85f));
-
+    BuildWinPanel(hud, lm);
+    BuildLosePanel(hud, lm);
     return RunOverlay{&hud, levelUpObj};
 }
 
@@ -142,9 +226,16 @@ Zuv::ZuvTextPopupHandler* BuildTextPopups(Transform& root) {
     for (int i = 0; i < L::POPUP_COUNT; ++i) {
         GameObject* p = Child(popups->transform(), "Popup");
         auto* popup = p->AddComponent<Zuv::ZuvTextPopup>();
+        // The label is drawn on its own small canvas that follows the popup's place on the screen.
         GameObject* label = Child(p->transform(), "Text");
-        auto* l = label->AddComponent<Label>();
-        l->fontSize = 64;
+        label->AddComponent<RectTransform>()->Place(CENTRE, {0, 0}, {700, 160});
+        auto* canvas = label->AddComponent<Canvas>();
+        canvas->followWorldPoint = true;
+        canvas->sortingOrder = 5; // over the tube, under the run overlay and the menus
+        Label* l = AddLabel(*label, 90, "", Color::White(), true);
+        // Points come in black: a light halo keeps them readable on the dark tube.
+        l->shadowColor = Color(1, 1, 1, 0.7f);
+        l->shadowOffset = {0, -5};
         popup->m_text = l;
         popupHandler->m_texts.emplace_back(popup);
     }

@@ -113,7 +113,7 @@ GameObject* SwitchRow(Transform& panel, const char* name, const char* caption, f
 void BuildHome(Transform& root) {
     auto* page = PageObject("UIHome", root, 1);
     Transform& t = page->transform();
-    auto* title = Node("Title", t, {0.5f, 1}, {0, -380}, {1000, 260});
+    auto* title = Node("Title", t, {0.5f, 1}, {0, -690}, {1000, 260});
     title->AddComponent<UIMovHelper>();
     Node("markerOut", title->transform(), {0.5f, 0.5f}, {0, 500}, {0, 0});
     AddText(title->transform(), "Logo", "VORLIX", 190, {0.5f, 0.5f}, {0, 20}, {1000, 240})->shadowOffset = {0, -10};

@@ -37,6 +37,9 @@ void operator delete(void* p, std::size_t) noexcept {
 }
 #pragma GCC diagnostic pop
 
+// For the other benchmarks of this executable.
+long BenchAllocations() { return g_allocations.load(std::memory_order_relaxed); }
+
 namespace {
 
 using Snake::SDLevelManager;

@@ -117,7 +117,7 @@ void Engine::Tick(float realDelta) {
     FixedPhase();
 
     // 3. the UI event system sees the pointer before gameplay does
-    for (auto& s : m_systems) s->PreUpdate();
+    ForEachSystem([](EngineSystem& s) { s.PreUpdate(); });
 
     // 4. Start for new components, then Update
     MergeNewComponents();
@@ -140,11 +140,11 @@ void Engine::Tick(float realDelta) {
     ForEach(m_lateUpdaters, [](Component* c) { c->LateUpdate(); });
 
     // 7. render
-    for (auto& s : m_systems) s->Render();
+    ForEachSystem([](EngineSystem& s) { s.Render(); });
 
     // 8. end of frame: routines, deferred destroys, scene loads
     r.Resume(r.endOfFrame, [](const Wait&) { return true; });
-    for (auto& s : m_systems) s->EndFrame();
+    ForEachSystem([](EngineSystem& s) { s.EndFrame(); });
     RunDeferredDestroys();
     m_scenes.AdvanceAsync();
     m_scenes.ApplyPending();
@@ -165,7 +165,7 @@ void Engine::FixedPhase() {
         Time::inFixedTimeStep = true;
         Time::deltaTime = Time::fixedDeltaTime;
         ForEach(m_fixedUpdaters, [](Component* c) { c->FixedUpdate(); });
-        for (auto& s : m_systems) s->FixedStep(Time::fixedDeltaTime);
+        ForEachSystem([](EngineSystem& s) { s.FixedStep(Time::fixedDeltaTime); });
         m_routines->Resume(m_routines->fixedStep, [](const Wait&) { return true; });
         MergeNewComponents();
         Time::inFixedTimeStep = false;

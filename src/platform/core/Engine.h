@@ -122,6 +122,14 @@ private:
     std::vector<std::unique_ptr<GameObject>> m_graveyard; // destroyed this frame, freed at its end
     std::vector<std::unique_ptr<Component>> m_componentGraveyard;
     std::vector<std::unique_ptr<EngineSystem>> m_systems;
+    // The systems of the current frame pass: one may add another while it runs (a service's first
+    // posted result), which must not move the list being walked. Reused, so no allocation per frame.
+    std::vector<EngineSystem*> m_systemPass;
+    template <class F> void ForEachSystem(F&& f) {
+        m_systemPass.clear();
+        for (auto& s : m_systems) m_systemPass.push_back(s.get());
+        for (EngineSystem* s : m_systemPass) f(*s);
+    }
     std::vector<Component*> m_updaters, m_fixedUpdaters, m_lateUpdaters, m_newComponents, m_startQueue,
         m_startScratch;
     std::vector<GameObject*> m_pendingDestroy;

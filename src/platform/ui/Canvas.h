@@ -1,5 +1,6 @@
 // A screen-overlay UI surface drawn after the 3D pass in sorting order. Root canvases scale the
-// 1080x1920 portrait reference to the window; nested canvases follow their parent's layout.
+// 1080x1920 portrait reference to the window; nested canvases follow their parent's layout. A root
+// canvas may instead follow a point of the world: it is then centred where the camera sees its object.
 #pragma once
 #include <vector>
 
@@ -8,6 +9,7 @@
 
 namespace platform {
 
+class Camera;
 class Graphic;
 
 class Canvas final : public Component {
@@ -18,6 +20,11 @@ public:
     // 0 matches the width, 1 the height, in between blends them; negative: "expand" (the whole reference
     // area stays visible, the default for a portrait game shown in any window).
     float matchWidthOrHeight = -1;
+    // Root canvases only: the canvas's rectangle is centred on the screen point of its object, seen by
+    // `worldCamera` (none: the main camera), scaled by the world scale of the object's parent, and not
+    // drawn while that point is behind the camera. Text stays upright and pixel-sharp at any distance.
+    bool followWorldPoint = false;
+    Ref<Camera> worldCamera;
 
     static constexpr int SORTING_ORDER_MAX = 32767;
 
@@ -44,6 +51,7 @@ private:
     std::vector<Graphic*> m_graphics;
     float m_scaleFactor = 1;
     int m_renderOrder = 0;
+    bool m_laidOut = false; // placed by the last layout pass (a world-following canvas may be skipped)
     mutable RectTransform* m_rect = nullptr;
 };
 

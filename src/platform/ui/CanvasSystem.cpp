@@ -1,8 +1,10 @@
 #include "platform/ui/CanvasSystem.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/GameObject.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Graphic.h"
@@ -52,20 +54,48 @@ void CanvasSystem::Layout(int w, int h) {
         RectTransform* rt = c->rectTransform();
         if (!rt) continue;
         c->m_scaleFactor = c->ScaleFactorFor(w, h);
-        // A root canvas always spans the window.
-        rt->SetAnchors({0, 0}, {1, 1});
-        rt->SetSizeDelta(Vector2(0));
+        c->m_laidOut = false;
+        Rect root(0, 0, float(w), float(h));
+        if (c->followWorldPoint) {
+            if (!PlaceOnWorldPoint(*c, root)) continue;
+            rt->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+        } else {
+            // A screen canvas always spans the window.
+            rt->SetAnchors({0, 0}, {1, 1});
+            rt->SetSizeDelta(Vector2(0));
+        }
         if (rt->anchoredPosition() != Vector2(0)) rt->SetAnchoredPosition(Vector2(0));
         Inherited st;
+        c->m_laidOut = true;
         // Groups above a root canvas still count (a page's group sits on the canvas object itself).
-        Visit(c->transform(), nullptr, c, st, Rect(0, 0, float(w), float(h)), c->m_scaleFactor);
+        Visit(c->transform(), nullptr, c, st, root, c->m_scaleFactor);
     }
     for (Canvas* c : m_canvases)
-        if (c->isActiveAndEnabled()) m_order.push_back(c);
-    std::stable_sort(m_order.begin(), m_order.end(), [](Canvas* a, Canvas* b) {
-        return a->effectiveSortingOrder() < b->effectiveSortingOrder();
-    });
+        if (c->isActiveAndEnabled() && c->rootCanvas()->m_laidOut) m_order.push_back(c);
+    // Stable insertion sort: a few dozen canvases at most, and std::stable_sort would take a heap buffer
+    // every frame.
+    for (size_t i = 1; i < m_order.size(); ++i) {
+        Canvas* c = m_order[i];
+        const int key = c->effectiveSortingOrder();
+        size_t j = i;
+        for (; j > 0 && m_order[j - 1]->effectiveSortingOrder() > key; --j) m_order[j] = m_order[j - 1];
+        m_order[j] = c;
+    }
     for (size_t i = 0; i < m_order.size(); ++i) m_order[i]->m_renderOrder = int(i);
+}
+
+bool CanvasSystem::PlaceOnWorldPoint(Canvas& c, Rect& root) {
+    Camera* cam = c.worldCamera ? c.worldCamera.get() : Camera::main();
+    if (!cam || !cam->isActiveAndEnabled()) return false;
+    const Transform& t = c.transform();
+    const Vector3 screen = cam->WorldToScreenPoint(t.position());
+    const float scale = c.m_scaleFactor * (t.parent() ? std::fabs(t.parent()->lossyScale().y) : 1.f);
+    // Behind the camera, or shrunk to nothing (a pop-in at scale 0).
+    if (screen.z <= cam->nearClipPlane() || scale < 1e-3f) return false;
+    c.m_scaleFactor = scale;
+    // A window-less parent space of zero size whose origin is the point: the canvas pivot lands on it.
+    root = Rect(std::round(screen.x), std::round(screen.y), 0, 0);
+    return true;
 }
 
 void CanvasSystem::Visit(Transform& t, const RectTransform* parent, Canvas* canvas, Inherited st,

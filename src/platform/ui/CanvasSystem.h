@@ -11,6 +11,7 @@ namespace platform {
 
 class Canvas;
 class RectTransform;
+struct Rect;
 
 class CanvasSystem final : public EngineSystem, public UIDrawSource {
 public:
@@ -40,6 +41,9 @@ private:
         bool interactable = true;
         ClipRect clip;
     };
+    // A world-following canvas: its scale and the zero-size rectangle at its screen point; false when
+    // it is not to be drawn this frame.
+    static bool PlaceOnWorldPoint(Canvas& c, Rect& root);
     void Visit(Transform& t, const RectTransform* parent, Canvas* canvas, Inherited st, const Rect& root,
                float scale);
 

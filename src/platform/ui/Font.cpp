@@ -43,8 +43,15 @@ std::shared_ptr<Font> Font::Load(const std::string& path) {
     return font;
 }
 
-std::shared_ptr<Font> Font::Default() { return Load(VORLIX_SYSTEM_FONT_DIR "/DejaVuSans.ttf"); }
-std::shared_ptr<Font> Font::DefaultBold() { return Load(VORLIX_SYSTEM_FONT_DIR "/DejaVuSans-Bold.ttf"); }
+// Looked up once: every label asks for them every frame, and the path alone would take a heap string.
+std::shared_ptr<Font> Font::Default() {
+    static const std::shared_ptr<Font> font = Load(VORLIX_SYSTEM_FONT_DIR "/DejaVuSans.ttf");
+    return font;
+}
+std::shared_ptr<Font> Font::DefaultBold() {
+    static const std::shared_ptr<Font> font = Load(VORLIX_SYSTEM_FONT_DIR "/DejaVuSans-Bold.ttf");
+    return font;
+}
 
 void Font::SetSize(int px) {
     if (px == m_currentSize) return;

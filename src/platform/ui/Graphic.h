@@ -14,6 +14,10 @@ public:
     Color color() const { return m_color; }
     void SetColor(Color c) { m_color = c; }
     bool raycastTarget = true;
+    // A state tint multiplied over the colour when drawn (buttons darken while held), kept apart from the
+    // colour so the widget's own colour survives it.
+    Color tint() const { return m_tint; }
+    void SetTint(Color t) { m_tint = t; }
 
     RectTransform* rectTransform() const;
     // Order of drawing within its canvas; -1 when the last layout pass did not draw it.
@@ -34,8 +38,11 @@ public:
                         const ClipRect& clip);
 
 protected:
-    Color DrawColor(Color c) const { return {c.r, c.g, c.b, c.a * m_inheritedAlpha}; }
+    Color DrawColor(Color c) const {
+        return {c.r * m_tint.r, c.g * m_tint.g, c.b * m_tint.b, c.a * m_tint.a * m_inheritedAlpha};
+    }
     Color m_color = Color::White();
+    Color m_tint = Color::White();
 
 private:
     mutable RectTransform* m_rect = nullptr;

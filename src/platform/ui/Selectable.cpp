@@ -41,9 +41,7 @@ void Selectable::OnPointerUp(PointerEventData&) { m_pressed = false; }
 void Selectable::LateUpdate() {
     bool on = IsInteractable();
     if (Graphic* g = targetGraphic.get()) {
-        Color tint = !on ? disabledColor : m_pressed ? pressedColor : normalColor;
-        Color c = g->color();
-        g->SetColor({tint.r, tint.g, tint.b, c.a});
+        g->SetTint(!on ? disabledColor : m_pressed ? pressedColor : normalColor);
     }
     if (pressedScale != 1) {
         float target = m_pressed && on ? pressedScale : 1.f;

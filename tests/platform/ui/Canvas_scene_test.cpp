@@ -12,6 +12,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/RectMask.h"
 #include "platform/ui/UI.h"
+#include "platform/render/Camera.h"
 #include "support/SceneFixture.h"
 
 using namespace platform;
@@ -266,4 +267,46 @@ TEST_F(UiScene, ClicksNeedPressAndReleaseOnTheSameButton) {
     Tap(leftAt, leftAt);
     EXPECT_EQ(clicks, 1);
     EXPECT_FALSE(es->IsPointerOverGameObject());
+}
+
+// A canvas that follows a world point (the floating texts): centred where the camera sees its object,
+// sized by its parent's scale, and neither drawn nor hit while behind the camera or at scale 0.
+TEST_F(UiScene, WorldPointCanvasFollowsItsObjectOnTheScreen) {
+    auto* camGo = GameObject::Create("Cam");
+    camGo->SetTag("MainCamera");
+    auto* cam = camGo->AddComponent<Camera>();
+    auto* holder = GameObject::Create("Popup");
+    holder->transform().SetPosition({1, 0.5f, 10});
+    auto* textGo = GameObject::Create("Text", &holder->transform());
+    textGo->AddComponent<RectTransform>()->Place({0.5f, 0.5f}, {0, 0}, {200, 100});
+    auto* canvas = textGo->AddComponent<Canvas>();
+    canvas->followWorldPoint = true;
+    auto* img = textGo->AddComponent<Image>();
+
+    struct Case {
+        Vector3 pos;
+        float parentScale;
+        bool drawn;
+    };
+    for (const Case& c : {Case{{1, 0.5f, 10}, 1, true}, Case{{-2, -1, 6}, 0.5f, true}, Case{{0, 0, -5}, 1, false},
+                          Case{{0, 0, 10}, 0, false}}) {
+        holder->transform().SetPosition(c.pos);
+        holder->transform().SetLocalScale(Vector3(c.parentScale));
+        UIDrawList list = Draw();
+        SCOPED_TRACE(c.pos.z);
+        if (!c.drawn) {
+            EXPECT_TRUE(list.commands.empty());
+            EXPECT_EQ(img->depth(), -1);
+            continue;
+        }
+        ASSERT_EQ(list.commands.size(), 1u);
+        const Rect r = Bounds(list, list.commands[0].firstIndex, list.commands[0].indexCount);
+        const Vector3 sp = cam->WorldToScreenPoint(c.pos);
+        EXPECT_NEAR(r.center().x, sp.x, 1.f);
+        EXPECT_NEAR(r.center().y, sp.y, 1.f);
+        // 540 of 1080 reference units: half scale, times the parent's own scale.
+        EXPECT_NEAR(r.width(), 200 * 0.5f * c.parentScale, 1.f);
+        // The layout never moves the object itself.
+        EXPECT_EQ(Vector2(textGo->transform().localPosition()), Vector2(0));
+    }
 }

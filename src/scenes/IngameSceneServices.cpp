@@ -1,0 +1,49 @@
+#include "scenes/IngameSceneServices.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/sdk/GameServices.h"
+#include "platform/sdk/GameServicesLocal.h"
+#include "progress/UserStorage.h"
+#include "services/ZuvGPGSHandler.h"
+#include "ui/MenuServices.h"
+#include "ui/UIHandler.h"
+#include "ui/UILeaderboard.h"
+
+namespace scenes {
+
+namespace {
+
+using Zuv::LEADERBOARD;
+
+// The better of the local best and what the desktop game service holds for that leaderboard.
+long long Best(LEADERBOARD board, const char* serviceId) {
+    long long best = 0;
+    if (Zuv::UserStorage* storage = Zuv::UserStorage::Instance()) best = storage->GetLeaderboard(board);
+    if (auto* local = dynamic_cast<platform::GameServicesLocal*>(&platform::GameServices::Get()))
+        best = std::max<long long>(best, local->bestScore(serviceId));
+    return best;
+}
+
+std::vector<Zuv::UILeaderboard::Row> Rows() {
+    const long long score = Best(LEADERBOARD::TOP_SCORE, Zuv::GPGSIds::leaderboard_score_leaderboard);
+    const long long size = Best(LEADERBOARD::TOP_SIZE, Zuv::GPGSIds::leaderboard_biggest_snake);
+    if (score <= 0 && size <= 0) return {}; // the page says there is nothing yet
+    return {{"BEST SCORE", score}, {"BIGGEST SNAKE", size}};
+}
+
+} // namespace
+
+void WireMenuServices() {
+    Zuv::UILeaderboard::source = Rows;
+    // The game service is asked for its screen (it signs in first when needed); the menus' own page is
+    // that screen on this platform and shows the bests at once, signed in or not.
+    Zuv::MenuServices::showLeaderboardUI = [] {
+        Zuv::ZuvGPGSHandler::Instance()->ShowLeaderboardUI();
+        if (Zuv::UIHandler* ui = Zuv::UIHandler::I())
+            if (auto* board = ui->GetMenu<Zuv::UILeaderboard>()) board->Enable(true);
+    };
+}
+
+} // namespace scenes
