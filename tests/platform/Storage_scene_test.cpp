@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "platform/core/Log.h"
+#include "platform/device/Device.h"
 #include "platform/storage/Files.h"
 #include "platform/storage/Paths.h"
 #include "platform/storage/Prefs.h"
@@ -84,4 +85,16 @@ TEST_F(StorageTest, ResourcesStayInsideTheAssetsFolder) {
     EXPECT_FALSE(Resources::LoadText("../../etc/passwd").has_value());
     EXPECT_FALSE(Resources::LoadText("Text/Eng/None").has_value());
     Paths::SetAssetsPath(saved);
+}
+
+TEST(DeviceTest, VibrationCountsAndRumblesAConnectedPad) {
+    platform::Device device;
+    int rumbles = 0;
+    device.Vibrate();
+    device.SetRumble([&] { ++rumbles; });
+    device.Vibrate();
+    device.SetRumble({});
+    device.Vibrate();
+    EXPECT_EQ(device.vibrateCount(), 3);
+    EXPECT_EQ(rumbles, 1);
 }

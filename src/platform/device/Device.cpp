@@ -31,6 +31,7 @@ void Device::Set(std::unique_ptr<Device> device) { Slot() = std::move(device); }
 void Device::Vibrate() {
     ++m_vibrateCount;
     Log::Info("Device: vibrate");
+    if (m_rumble) m_rumble();
 }
 
 NetworkReachability Device::internetReachability() const {

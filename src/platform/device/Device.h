@@ -1,6 +1,7 @@
 // Device services: vibration, internet reachability, opening web or store addresses, installed apps.
 // The desktop build logs and records what a phone would do, so tests can read it.
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +22,8 @@ public:
     const std::vector<std::string>& openedUrls() const { return m_openedUrls; }
     // A window host sets this so addresses open in the desktop browser.
     void SetCanOpenExternally(bool on) { m_canOpenExternally = on; }
+    // A window host with a gamepad connected sets this, so vibration also rumbles the pad.
+    void SetRumble(std::function<void()> rumble) { m_rumble = std::move(rumble); }
     // Desktop: the offline setting (VORLIX_OFFLINE=1 or --offline) reports no reachability.
     void SetOffline(bool on) { m_offline = on; }
     bool offline() const { return m_offline; }
@@ -33,6 +36,7 @@ protected:
     std::vector<std::string> m_openedUrls;
     bool m_canOpenExternally = false;
     bool m_offline = false;
+    std::function<void()> m_rumble;
 };
 
 } // namespace platform

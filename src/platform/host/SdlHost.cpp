@@ -49,12 +49,19 @@ SdlHost::SdlHost(Engine& engine, SdlHostConfig config) : m_engine(engine), m_con
 
     m_engine.SetInputSource(&m_input);
     Device::Get().SetCanOpenExternally(true);
+    // Gamepads are optional: without the subsystem, vibration stays a log line and a counter.
+    m_padsReady = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     RefreshSize();
     m_lastCounter = SDL_GetPerformanceCounter();
 }
 
 SdlHost::~SdlHost() {
     if (m_engine.inputSource() == &m_input) m_engine.SetInputSource(nullptr);
+    if (m_pad) {
+        Device::Get().SetRumble({});
+        SDL_GameControllerClose(m_pad);
+    }
+    if (m_padsReady) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     if (m_context) SDL_GL_DeleteContext(m_context);
     if (m_window) SDL_DestroyWindow(m_window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -94,6 +101,20 @@ void SdlHost::HandleWindowEvent(int windowEvent) {
     }
 }
 
+void SdlHost::HandlePadEvent(uint32_t type, int which) {
+    if (type == SDL_CONTROLLERDEVICEADDED && !m_pad && m_padsReady) {
+        m_pad = SDL_GameControllerOpen(which);
+        if (!m_pad) return;
+        SDL_GameController* pad = m_pad;
+        Device::Get().SetRumble([pad] { SDL_GameControllerRumble(pad, 0xC000, 0xC000, 250); });
+    } else if (type == SDL_CONTROLLERDEVICEREMOVED && m_pad &&
+               SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(m_pad)) == which) {
+        Device::Get().SetRumble({});
+        SDL_GameControllerClose(m_pad);
+        m_pad = nullptr;
+    }
+}
+
 bool SdlHost::Step() {
     const uint64_t freq = SDL_GetPerformanceFrequency();
     const uint64_t start = SDL_GetPerformanceCounter();
@@ -103,6 +124,8 @@ bool SdlHost::Step() {
             m_quit = true;
         else if (e.type == SDL_WINDOWEVENT)
             HandleWindowEvent(e.window.event);
+        else if (e.type == SDL_CONTROLLERDEVICEADDED || e.type == SDL_CONTROLLERDEVICEREMOVED)
+            HandlePadEvent(e.type, e.cdevice.which);
         else
             m_input.HandleEvent(e);
     }

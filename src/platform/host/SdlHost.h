@@ -2,6 +2,7 @@
 // the input, reports size changes, pauses the game while the window is hidden or minimised, quits on
 // close, and paces frames to the target frame rate (vsync when it works, sleeping otherwise).
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -10,6 +11,7 @@
 #include "platform/input/SdlInput.h"
 
 struct SDL_Window;
+struct _SDL_GameController;
 
 namespace platform {
 
@@ -50,6 +52,7 @@ public:
     const std::string& glRenderer() const { return m_glRenderer; }
 
 private:
+    void HandlePadEvent(uint32_t type, int which);
     void HandleWindowEvent(int windowEvent);
     void RefreshSize();
     void SetPaused(bool paused);
@@ -58,6 +61,8 @@ private:
     SdlHostConfig m_config;
     SdlInput m_input;
     SDL_Window* m_window = nullptr;
+    _SDL_GameController* m_pad = nullptr; // first connected gamepad, rumbles on vibration
+    bool m_padsReady = false;
     void* m_context = nullptr;
     std::function<void()> m_beforePresent;
     std::string m_glRenderer;
