@@ -76,27 +76,31 @@ MeshPtr ProceduralMeshes::Merge(const std::vector<MeshPtr>& parts) {
     return m;
 }
 
-MeshPtr ProceduralMeshes::Tube(float radius, int sides, float length) {
+MeshPtr ProceduralMeshes::Tube(float radius, int sides, float length, int lengthSegments) {
     auto m = std::make_shared<Mesh>();
+    const int rows = std::max(1, lengthSegments) + 1;
     // One column of vertices per corner, the seam doubled so u runs 0..1 without wrapping.
     for (int i = 0; i <= sides; ++i) {
         float roll = 360.f * static_cast<float>(i) / static_cast<float>(sides);
         Vector3 d = TubeGeometry::DirectionAt(roll);
         float u = static_cast<float>(i) / static_cast<float>(sides);
-        m->vertices.push_back(d * radius + Vector3(0, 0, -length));
-        m->uv.push_back({u, 0});
-        m->vertices.push_back(d * radius);
-        m->uv.push_back({u, 1});
+        for (int r = 0; r < rows; ++r) {
+            float v = static_cast<float>(r) / static_cast<float>(rows - 1);
+            m->vertices.push_back(d * radius + Vector3(0, 0, -length * (1.f - v)));
+            m->uv.push_back({u, v});
+        }
     }
     for (int i = 0; i < sides; ++i) {
-        auto a = static_cast<uint32_t>(i * 2);
-        uint32_t b = a + 2, c = a + 3, d = a + 1;
-        Vector3 pa = m->vertices[a], pb = m->vertices[b], pc = m->vertices[c];
         Vector3 inward = -TubeGeometry::DirectionAt(360.f * (static_cast<float>(i) + 0.5f) / static_cast<float>(sides));
-        if (glm::dot(glm::cross(pb - pa, pc - pa), inward) >= 0)
-            m->triangles.insert(m->triangles.end(), {a, b, c, a, c, d});
-        else
-            m->triangles.insert(m->triangles.end(), {a, c, b, a, d, c});
+        for (int r = 0; r + 1 < rows; ++r) {
+            auto a = static_cast<uint32_t>(i * rows + r);
+            uint32_t b = a + static_cast<uint32_t>(rows), c = b + 1, d = a + 1;
+            Vector3 pa = m->vertices[a], pb = m->vertices[b], pc = m->vertices[c];
+            if (glm::dot(glm::cross(pb - pa, pc - pa), inward) >= 0)
+                m->triangles.insert(m->triangles.end(), {a, b, c, a, c, d});
+            else
+                m->triangles.insert(m->triangles.end(), {a, c, b, a, d, c});
+        }
     }
     return Finish(m, "Tube");
 }

@@ -1,5 +1,8 @@
 #include "content/RingRecipes.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "content/BrokenPiecesMotion.h"
 #include "content/ProceduralMeshes.h"
 #include "content/TubeGeometry.h"
@@ -29,19 +32,71 @@ MaterialPtr MakeMaterial(const char* name, Color c, const char* shader = platfor
     return m;
 }
 
+// Ring band faces run u along the arc (one step per tessellation quad) and v across the band, from the
+// inner rim to the outer. A light rim at both edges gives the solid bands a moulded look.
+platform::TexturePtr RimTexture() {
+    static platform::TexturePtr t = [] {
+        auto tex = std::make_shared<platform::Texture>(4, 32);
+        for (int y = 0; y < 32; ++y) {
+            const float v = (y + 0.5f) / 32.f;
+            const float edge = std::min(v, 1.f - v);
+            const float k = edge < 0.08f ? 1.25f : edge < 0.16f ? 1.1f : 1.f - 0.08f * (0.5f - edge);
+            for (int x = 0; x < 4; ++x) tex->SetPixel(x, y, Color(std::min(k, 1.f), std::min(k, 1.f), std::min(k, 1.f)));
+        }
+        tex->wrapMode = platform::WrapMode::Clamp;
+        tex->MarkDirty();
+        return tex;
+    }();
+    return t;
+}
+
+// Hazard stripes: one diagonal stripe of hot red and one of near black per tessellation step, so a trap
+// reads as dangerous at a glance whatever the ring colour around it.
+platform::TexturePtr HazardTexture() {
+    static platform::TexturePtr t = [] {
+        constexpr int N = 32;
+        auto tex = std::make_shared<platform::Texture>(N, N);
+        for (int y = 0; y < N; ++y)
+            for (int x = 0; x < N; ++x) {
+                const float s = std::fmod((x + y + 1.f) / N, 1.f);
+                const float v = (y + 0.5f) / N;
+                const bool rim = v < 0.08f || v > 0.92f;
+                Color c = rim ? Color(1.f, 0.85f, 0.2f) : s < 0.5f ? Color(1.f, 1.f, 1.f) : Color(0.16f, 0.02f, 0.04f);
+                tex->SetPixel(x, y, c);
+            }
+        tex->MarkDirty();
+        return tex;
+    }();
+    return t;
+}
+
 // Solid parts take the pattern colour per ring; these stay fixed so a trap never looks like a wall.
 MaterialPtr SolidMaterial() {
-    static MaterialPtr m = MakeMaterial("RingSolid", Color::White());
+    static MaterialPtr m = [] {
+        auto s = MakeMaterial("RingSolid", Color::White());
+        s->SetMainTexture(RimTexture());
+        s->SetFloat("_Glossiness", 0.25f);
+        return s;
+    }();
     return m;
 }
 MaterialPtr FinishMaterial() {
-    static MaterialPtr m = MakeMaterial("RingFinish", Color(1.f, 0.84f, 0.25f));
+    static MaterialPtr m = [] {
+        auto f = MakeMaterial("RingFinish", Color(1.f, 0.84f, 0.25f));
+        f->SetMainTexture(RimTexture());
+        f->SetFloat("_Glossiness", 0.6f);
+        f->SetColor("_EmissionColor", Color(0.25f, 0.18f, 0.02f, 1));
+        return f;
+    }();
     return m;
 }
+// Faceted (flat normals per face), glossy and glowing a little, so diamonds sparkle as they turn.
 MaterialPtr DiamondMaterial() {
     static MaterialPtr m = [] {
-        auto d = MakeMaterial("Diamond", Color(0.55f, 0.95f, 1.f, 0.9f));
+        auto d = MakeMaterial("Diamond", Color(0.45f, 0.9f, 1.f, 0.92f));
         d->transparent = true;
+        d->SetFloat("_Glossiness", 0.9f);
+        d->SetColor("_EmissionColor", Color(0.12f, 0.3f, 0.4f, 1));
         return d;
     }();
     return m;
@@ -65,7 +120,13 @@ struct RingArt {
 } // namespace
 
 MaterialPtr RingRecipes::DeadlyMaterial() {
-    static MaterialPtr m = MakeMaterial("RingDeadly", Color(0.92f, 0.08f, 0.1f));
+    static MaterialPtr m = [] {
+        auto d = MakeMaterial("RingDeadly", Color(0.92f, 0.08f, 0.1f));
+        d->SetMainTexture(HazardTexture());
+        d->SetColor("_EmissionColor", Color(0.35f, 0.02f, 0.03f, 1)); // glows through the fog
+        d->SetFloat("_Glossiness", 0.4f);
+        return d;
+    }();
     return m;
 }
 

@@ -24,15 +24,6 @@ platform::MeshPtr TubeMesh() {
     return m;
 }
 
-platform::TexturePtr CleanSurface() {
-    static platform::TexturePtr t = [] {
-        auto tex = std::make_shared<platform::Texture>(G::INDENT_MAP_SIZE, G::INDENT_MAP_SIZE, Color::White());
-        tex->name = "CleanSurface";
-        return tex;
-    }();
-    return t;
-}
-
 platform::MaterialPtr StampMaterial() {
     static platform::MaterialPtr m = [] {
         auto mat = std::make_shared<platform::Material>(platform::Shaders::Unlit);
@@ -57,7 +48,7 @@ GameObject* Segment(GameObject& root, const std::string& name, float z, bool wit
     go->AddComponent<platform::MeshCollider>(TubeMesh());
     if (withTrail) {
         auto* draw = go->AddComponent<Snake::IndentDraw>();
-        draw->texture = CleanSurface();
+        draw->texture = TrackRecipe::CleanSurface();
         draw->stampTexture = TrackRecipe::StampTexture();
         draw->tempTestRenderTexture = std::make_shared<platform::Texture>(G::INDENT_MAP_SIZE, G::INDENT_MAP_SIZE);
         draw->mat = StampMaterial();
@@ -67,6 +58,15 @@ GameObject* Segment(GameObject& root, const std::string& name, float z, bool wit
 }
 } // namespace
 
+platform::TexturePtr TrackRecipe::CleanSurface() {
+    static platform::TexturePtr t = [] {
+        auto tex = std::make_shared<platform::Texture>(G::INDENT_MAP_SIZE, G::INDENT_MAP_SIZE, Color::White());
+        tex->name = "CleanSurface";
+        return tex;
+    }();
+    return t;
+}
+
 platform::TexturePtr TrackRecipe::StampTexture() {
     static platform::TexturePtr t = [] {
         auto tex = std::make_shared<platform::Texture>(G::STAMP_WIDTH, G::STAMP_HEIGHT, Color::Clear());
@@ -74,8 +74,9 @@ platform::TexturePtr TrackRecipe::StampTexture() {
         for (int y = 0; y < G::STAMP_HEIGHT; ++y)
             for (int x = 0; x < G::STAMP_WIDTH; ++x) {
                 float dx = (x + 0.5f) / G::STAMP_WIDTH * 2 - 1, dy = (y + 0.5f) / G::STAMP_HEIGHT * 2 - 1;
+                // Deep in the middle of the groove, fading out at its rim.
                 float a = platform::Mathf::Clamp01(1.f - (dx * dx + dy * dy));
-                tex->SetPixel(x, y, Color(0.55f, 0.55f, 0.6f, a * 0.8f));
+                tex->SetPixel(x, y, Color(0.08f, 0.08f, 0.1f, a * a * 0.7f));
             }
         return tex;
     }();

@@ -16,6 +16,8 @@ public:
     static Snake::SDLevelEntity* Build(platform::Transform* parent, Snake::SDObstacleResources* resources);
     // The mark stamped into the trail map: a soft dark oval.
     static platform::TexturePtr StampTexture();
+    // The clean trail map every segment starts from and returns to when recycled: white, untouched.
+    static platform::TexturePtr CleanSurface();
 };
 
 } // namespace content

@@ -29,6 +29,9 @@
 #include "platform/input/Input.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/RenderSettings.h"
+#include "progress/UserStorage.h"
 #include "platform/render/MeshBuilder.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
@@ -60,10 +63,51 @@ GameObject* Child(Transform& parent, const char* name, Vector3 localPos = Vector
     return go;
 }
 
-MaterialPtr Lit(Color c) {
+MaterialPtr Lit(Color c, float gloss = 0, Color emission = Color(0, 0, 0, 1)) {
     auto m = std::make_shared<Material>(Shaders::Lit);
     m->SetColor(c);
+    if (gloss > 0) m->SetFloat("_Glossiness", gloss);
+    if (emission.r + emission.g + emission.b > 0) m->SetColor("_EmissionColor", emission);
     return m;
+}
+
+MaterialPtr Particles(bool additive) {
+    auto m = std::make_shared<Material>(Shaders::Particle);
+    m->transparent = true;
+    m->renderQueue = 3000;
+    if (additive) m->SetFloat("_Additive", 1);
+    return m;
+}
+
+// Flame licks: a soft white-hot core fading to orange at the rim of a round sprite.
+TexturePtr FlameTexture() {
+    constexpr int N = 32;
+    auto tex = std::make_shared<Texture>(N, N, Color::Clear());
+    for (int y = 0; y < N; ++y)
+        for (int x = 0; x < N; ++x) {
+            const float dx = (x + 0.5f) / N * 2 - 1, dy = (y + 0.5f) / N * 2 - 1;
+            const float r = std::sqrt(dx * dx + dy * dy);
+            const float a = Mathf::Clamp01(1.f - r);
+            tex->SetPixel(x, y, Color(1, Mathf::Lerp(0.55f, 1.f, a * a), Mathf::Lerp(0.1f, 0.8f, a * a * a), a * a));
+        }
+    tex->MarkDirty();
+    return tex;
+}
+
+// A four-pointed star for sparkles (diamonds, wins, perfect passes).
+TexturePtr SparkTexture() {
+    constexpr int N = 32;
+    auto tex = std::make_shared<Texture>(N, N, Color::Clear());
+    for (int y = 0; y < N; ++y)
+        for (int x = 0; x < N; ++x) {
+            const float dx = std::abs((x + 0.5f) / N * 2 - 1), dy = std::abs((y + 0.5f) / N * 2 - 1);
+            const float core = Mathf::Clamp01(1.f - std::sqrt(dx * dx + dy * dy) * 2.2f);
+            const float rays = Mathf::Clamp01(1.f - dx * 9.f) * (1.f - dy) + Mathf::Clamp01(1.f - dy * 9.f) * (1.f - dx);
+            const float a = Mathf::Clamp01(core + rays);
+            tex->SetPixel(x, y, Color(1, 1, 1, a));
+        }
+    tex->MarkDirty();
+    return tex;
 }
 
 void AddMesh(GameObject& go, MeshPtr mesh, MaterialPtr mat) {
@@ -72,16 +116,21 @@ void AddMesh(GameObject& go, MeshPtr mesh, MaterialPtr mat) {
 
 // Materials are shared assets: made once, they outlive every scene that uses them.
 struct SharedMaterials {
-    MaterialPtr ball = Lit(Color::White());
-    MaterialPtr digit = Lit(Color::White());
-    MaterialPtr dust = std::make_shared<Material>(Shaders::Particle);
-    MaterialPtr trail = std::make_shared<Material>(Shaders::Particle);
+    MaterialPtr ball = Lit(Color::White(), 0.45f);
+    MaterialPtr digit = Lit(Color::White(), 0.35f);
+    MaterialPtr dust = Particles(false);  // trail dust, tinted by the pipe skin
+    MaterialPtr trail = Particles(false); // cracks, tinted by the pipe skin
+    MaterialPtr spark = Particles(true);  // bursts take their own colours
+    MaterialPtr flame = Particles(true);
     MaterialPtr pipe01 = std::make_shared<Material>(Shaders::Tube);
     MaterialPtr pipe02 = std::make_shared<Material>(Shaders::Tube);
-    MaterialPtr headEye = Lit(Color(0.1f, 0.1f, 0.12f));
-    MaterialPtr fever = Lit(Color(1, 0.35f, 0.1f));
-    MaterialPtr bird = Lit(Color(0.35f, 0.2f, 0.12f));
-    MaterialPtr beak = Lit(Color(1, 0.75f, 0.1f));
+    MaterialPtr eyeWhite = Lit(Color(1, 1, 1), 0.5f, Color(0.25f, 0.25f, 0.25f, 1));
+    MaterialPtr eyePupil = Lit(Color(0.05f, 0.05f, 0.08f), 0.9f);
+    MaterialPtr fever = Lit(Color(1, 0.55f, 0.1f), 0.3f, Color(0.9f, 0.35f, 0.02f, 1));
+    MaterialPtr bird = Lit(Color::FromHex(0x3A6FD8FF), 0.2f);
+    MaterialPtr birdBelly = Lit(Color::FromHex(0xF5E6C8FF));
+    MaterialPtr crest = Lit(Color::FromHex(0xFF3B3BFF), 0.2f, Color(0.2f, 0.02f, 0.02f, 1));
+    MaterialPtr beak = Lit(Color(1, 0.75f, 0.1f), 0.4f);
     std::vector<MaterialPtr> skins; // one per snake skin
 };
 
@@ -89,14 +138,42 @@ SharedMaterials& Materials() {
     static SharedMaterials m = [] {
         SharedMaterials s;
         for (const SnakeSkinArt& art : GameSkins().snakeSkins) {
-            auto mat = Lit(Color::White());
+            auto mat = Lit(Color::White(), 0.45f);
             mat->SetMainTexture(art.texture);
             s.skins.push_back(mat);
         }
+        s.flame->SetMainTexture(FlameTexture());
+        s.spark->SetMainTexture(SparkTexture());
         return s;
     }();
     return m;
 }
+
+// The haze the tube fades into follows the pipe skin in use; the camera clears to the same colour, so the
+// far end of the tube melts into it.
+class PipeHaze : public Component {
+public:
+    Ref<Camera> m_camera;
+
+    void Awake() override { Apply(); }
+    void LateUpdate() override {
+        if (m_skin != Zuv::UserStorage::Data().m_vortexSkin) Apply();
+    }
+    void OnDestroy() override { RenderSettings::fog = false; }
+
+private:
+    void Apply() {
+        m_skin = Zuv::UserStorage::Data().m_vortexSkin;
+        const std::vector<Color>& fog = GameSkins().pipeFog;
+        if (fog.empty()) return;
+        const Color c = fog[static_cast<size_t>(std::max(0, m_skin)) % fog.size()];
+        RenderSettings::fog = true;
+        RenderSettings::fogColor = c;
+        RenderSettings::fogDensity = 1.f / 120.f;
+        if (m_camera) m_camera->SetBackgroundColor(c);
+    }
+    int m_skin = -1;
+};
 
 // --- Effects -----------------------------------------------------------------------------------------
 
@@ -105,6 +182,8 @@ struct BurstDef {
     int count = 20;
     float speed = 4, size = 0.3f, life = 0.6f;
     float gravity = 0;
+    bool ring = false;  // out in a flat ring around the travel axis instead of a ball
+    bool local = false; // moves with its parent (the camera) instead of staying in the world
 };
 
 ParticleSystem* AddBurst(GameObject& go, const BurstDef& d) {
@@ -120,11 +199,16 @@ ParticleSystem* AddBurst(GameObject& go, const BurstDef& d) {
     ps->gravityModifier = d.gravity;
     ps->rateOverTime = 0;
     ps->bursts = {ParticleBurst{0, d.count}};
-    ps->shape = ParticleSystemShape::Sphere;
-    ps->shapeRadius = 0.3f;
+    ps->shape = d.ring ? ParticleSystemShape::Circle : ParticleSystemShape::Sphere;
+    ps->shapeRadius = d.ring ? 0.6f : 0.3f;
+    ps->startRotation = MinMaxFloat(0, 90);
     ps->endSizeScale = 0.2f;
-    ps->simulationSpace = ParticleSystemSimulationSpace::World;
-    ps->material = Materials().dust;
+    ps->endColor = Color(1, 1, 1, 0);
+    ps->drag = 1.5f;
+    ps->simulationSpace =
+        d.local ? ParticleSystemSimulationSpace::Local : ParticleSystemSimulationSpace::World;
+    ps->material = Materials().spark;
+    ps->SetMaxParticles(d.count);
     return ps;
 }
 
@@ -148,8 +232,11 @@ ParticleSystem* MakeTrail(Transform& parent, const char* name, Vector3 at, Color
     ps->startSize = MinMaxFloat(0.1f, 0.25f);
     ps->startColor = c;
     ps->startColor2 = c;
+    ps->endColor = Color(1, 1, 1, 0);
+    ps->endSizeScale = 1.8f;
     ps->simulationSpace = ParticleSystemSimulationSpace::World;
     ps->material = Materials().trail;
+    ps->SetMaxParticles(static_cast<int>(rate) + 4);
     return ps;
 }
 
@@ -221,13 +308,35 @@ Rig BuildSnake(Transform& root, Transform& hud, Label* levelUpText, GameObject* 
     GameObject* graphic = Child(playerGo->transform(), "HeadGraphic");
     GameObject* model = Child(graphic->transform(), "HeadModel", {0, -L::HEAD_RIDE_RADIUS, 0});
     GameObject* tilt = Child(model->transform(), "HeadTilt");
-    AddMesh(*tilt, MeshBuilder::Sphere(L::HEAD_RADIUS * 1.1f), mats.ball);
+    AddMesh(*tilt, MeshBuilder::Sphere(L::HEAD_RADIUS * 1.1f, 24, 16), mats.ball);
+    // Big eyes on top of the head (its local up faces the axis, where the camera is), looking ahead.
+    static const MeshPtr eyeBall = MeshBuilder::Sphere(0.19f, 14, 10), pupil = MeshBuilder::Sphere(0.1f, 10, 8);
     for (float side : {-1.f, 1.f}) {
-        GameObject* eye = Child(tilt->transform(), "Eye", {side * 0.22f, 0.25f, 0.38f});
-        AddMesh(*eye, MeshBuilder::Sphere(0.1f, 10, 8), mats.headEye);
+        GameObject* eye = Child(tilt->transform(), "Eye", {side * 0.23f, 0.42f, 0.12f});
+        AddMesh(*eye, eyeBall, mats.eyeWhite);
+        GameObject* dot = Child(eye->transform(), "Pupil", {side * 0.02f, 0.07f, 0.12f});
+        AddMesh(*dot, pupil, mats.eyePupil);
     }
     GameObject* fever = Child(model->transform(), "FeverHead");
-    AddMesh(*fever, MeshBuilder::Sphere(L::HEAD_RADIUS * 1.35f), mats.fever);
+    AddMesh(*fever, MeshBuilder::Sphere(L::HEAD_RADIUS * 1.3f, 20, 14), mats.fever);
+    // Flames stream back from the fever head; they stay in the world, so they trail behind it.
+    GameObject* flames = Child(fever->transform(), "Flames", {0, 0.1f, 0});
+    auto* fire = flames->AddComponent<ParticleSystem>();
+    fire->looping = true;
+    fire->rateOverTime = 70;
+    fire->startLifetime = MinMaxFloat(0.25f, 0.45f);
+    fire->startSpeed = MinMaxFloat(1.f, 2.5f);
+    fire->startSize = MinMaxFloat(0.5f, 0.9f);
+    fire->startRotation = MinMaxFloat(0, 360);
+    fire->startColor = Color(1, 0.85f, 0.4f, 0.9f);
+    fire->startColor2 = Color(1, 0.4f, 0.08f, 0.9f);
+    fire->endColor = Color(1, 0.3f, 0.1f, 0);
+    fire->endSizeScale = 0.3f;
+    fire->shape = ParticleSystemShape::Sphere;
+    fire->shapeRadius = 0.45f;
+    fire->simulationSpace = ParticleSystemSimulationSpace::World;
+    fire->material = mats.flame;
+    fire->SetMaxParticles(40);
 
     // Trail dust at both sides of the head and the cracks it leaves in the wall.
     const Color trailColor = GameSkins().pipeSkins.front().m_trailColor;
@@ -269,10 +378,31 @@ SDWoodPecker* BuildWoodPecker(Transform& root) {
     GameObject* holder = Child(go->transform(), "Holder", {0, 10, 0});
     const SharedMaterials& mats = Materials();
     // Sits on the head's outer side: the head's local up points toward the axis.
+    // A round blue bird with a red crest, standing on the head and pecking down at it.
+    static const MeshPtr sphere = MeshBuilder::Sphere(0.5f, 18, 12), cube = MeshBuilder::Box(Vector3(1));
+    auto part = [&](Transform& parent, const char* name, Vector3 at, Vector3 scale, const MeshPtr& mesh,
+                    const MaterialPtr& mat, Vector3 euler = Vector3(0)) {
+        GameObject* go = Child(parent, name, at);
+        go->transform().SetLocalScale(scale);
+        go->transform().SetLocalEulerAngles(euler);
+        AddMesh(*go, mesh, mat);
+        return go;
+    };
     GameObject* bird = Child(holder->transform(), "Bird", {0, 0.9f, 0});
-    AddMesh(*bird, MeshBuilder::Sphere(0.45f), mats.bird);
-    GameObject* beak = Child(bird->transform(), "Beak", {0, 0, 0.5f});
-    AddMesh(*beak, MeshBuilder::Box({0.12f, 0.12f, 0.4f}), mats.beak);
+    Transform& b = bird->transform();
+    part(b, "Body", {0, 0, -0.1f}, {0.7f, 0.8f, 0.9f}, sphere, mats.bird);
+    part(b, "Belly", {0, -0.05f, 0.18f}, {0.5f, 0.6f, 0.5f}, sphere, mats.birdBelly);
+    part(b, "WingL", {-0.36f, 0, -0.15f}, {0.18f, 0.55f, 0.7f}, sphere, mats.bird, {0, 0, 15});
+    part(b, "WingR", {0.36f, 0, -0.15f}, {0.18f, 0.55f, 0.7f}, sphere, mats.bird, {0, 0, -15});
+    part(b, "Tail", {0, -0.2f, -0.6f}, {0.3f, 0.08f, 0.5f}, cube, mats.bird, {25, 0, 0});
+    GameObject* headGo = part(b, "Head", {0, 0.5f, 0.15f}, {0.55f, 0.55f, 0.55f}, sphere, mats.bird);
+    Transform& h = headGo->transform();
+    part(h, "Crest", {0, 0.55f, -0.2f}, {0.25f, 0.7f, 0.7f}, sphere, mats.crest, {-20, 0, 0});
+    for (float side : {-1.f, 1.f}) {
+        GameObject* eye = part(h, "Eye", {side * 0.3f, 0.15f, 0.3f}, Vector3(0.32f), sphere, mats.eyeWhite);
+        part(eye->transform(), "Pupil", {side * 0.1f, 0, 0.3f}, Vector3(0.5f), sphere, mats.eyePupil);
+    }
+    part(h, "Beak", {0, -0.1f, 0.6f}, {0.22f, 0.22f, 0.8f}, cube, mats.beak, {20, 0, 0});
     wp->m_holder = &holder->transform();
     return wp;
 }
@@ -399,6 +529,21 @@ void BuildIngameScene() {
     follow->m_camera = cam;
     lm->m_cameraFollow = follow;
 
+    // A warm key light from above and ahead, a cool fill from below, and a bright ambient: phone-game
+    // colours stay saturated on every side of the tube.
+    auto light = [&](const char* name, Vector3 euler, Color c, float intensity, LightType type) {
+        GameObject* go = Child(root, name);
+        go->transform().SetLocalEulerAngles(euler);
+        auto* l = go->AddComponent<Light>();
+        l->type = type;
+        l->color = c;
+        l->intensity = intensity;
+    };
+    light("KeyLight", {65, 15, 0}, Color(1, 0.97f, 0.9f), 0.75f, LightType::Directional);
+    light("FillLight", {-40, -20, 0}, Color(0.75f, 0.85f, 1), 0.3f, LightType::Directional);
+    light("Ambient", {0, 0, 0}, Color(0.55f, 0.55f, 0.6f), 1, LightType::Ambient);
+    camGo->AddComponent<PipeHaze>()->m_camera = cam;
+
     lm->m_woodPecker = BuildWoodPecker(root);
     lm->m_levelNumberHandler = BuildDigits(root);
 
@@ -406,21 +551,28 @@ void BuildIngameScene() {
 
     // Effects.
     const Color gold(1, 0.85f, 0.25f), white(1, 1, 1), fire(1, 0.45f, 0.1f);
-    lm->m_winEffect = MakeEffect(root, "WinEffect", {{gold, white, 80, 9, 0.45f, 1.4f, 0.3f}});
-    lm->m_snakeHeadExEffect =
-        MakeEffect(root, "HeadExplosion", {{fire, Color(1, 0.9f, 0.4f), 60, 8, 0.5f, 0.9f}});
-    lm->m_newSnakeBodyEffect = MakeEffect(root, "NewBodyEffect", {{white, gold, 12, 2, 0.25f, 0.4f}});
-    lm->m_snakeGainSizeEffect = MakeEffect(root, "GainSizeEffect", {{gold, white, 20, 3, 0.3f, 0.5f}});
-    lm->m_feverModeEffect01 = MakeEffect(root, "Fever1", {{Color(1, 0.8f, 0.3f), fire, 15, 3, 0.35f, 0.5f}});
-    lm->m_feverModeEffect02 = MakeEffect(root, "Fever2", {{Color(1, 0.6f, 0.2f), fire, 25, 4, 0.4f, 0.6f}});
-    lm->m_feverModeEffect03 = MakeEffect(root, "Fever3", {{fire, Color(1, 0.2f, 0.1f), 40, 5, 0.5f, 0.7f}});
-    lm->m_eatDiamondEffect =
-        MakeEffect(root, "EatDiamondEffect", {{Color(0.4f, 0.9f, 1), white, 18, 3, 0.3f, 0.4f}});
+    // The win plays where it stands: in front of the camera, moving with it, so it is always in view.
+    GameObject* winAt = Child(camGo->transform(), "WinSpot", {0, -1.5f, 7});
+    lm->m_winEffect = MakeEffect(winAt->transform(), "WinEffect",
+                                 {{gold, white, 70, 7, 0.5f, 1.6f, 0.15f, false, true},
+                                  {Color(0.3f, 0.9f, 1), Color(1, 0.4f, 0.8f), 50, 6, 0.4f, 1.4f, 0.2f, false, true}});
+    lm->m_snakeHeadExEffect = MakeEffect(root, "HeadExplosion", {{fire, Color(1, 0.9f, 0.4f), 60, 9, 0.7f, 0.8f},
+                                                                 {white, gold, 24, 12, 0.35f, 0.4f}});
+    // Every perfect pass adds a segment: a ring of sparks flies out around the head.
+    lm->m_newSnakeBodyEffect = MakeEffect(root, "NewBodyEffect", {{white, gold, 18, 4, 0.35f, 0.45f, 0, true}});
+    lm->m_snakeGainSizeEffect = MakeEffect(root, "GainSizeEffect", {{gold, white, 24, 4, 0.4f, 0.6f}});
+    lm->m_feverModeEffect01 =
+        MakeEffect(root, "Fever1", {{Color(1, 0.85f, 0.3f), fire, 18, 4, 0.45f, 0.5f, 0, true}});
+    lm->m_feverModeEffect02 =
+        MakeEffect(root, "Fever2", {{Color(1, 0.7f, 0.2f), fire, 28, 5, 0.55f, 0.6f, 0, true}});
+    lm->m_feverModeEffect03 = MakeEffect(root, "Fever3", {{fire, Color(1, 0.25f, 0.1f), 40, 6, 0.7f, 0.7f, 0, true},
+                                                          {Color(1, 0.9f, 0.5f), fire, 20, 3, 0.9f, 0.5f}});
+    lm->m_eatDiamondEffect = MakeEffect(root, "EatDiamondEffect", {{Color(0.4f, 0.95f, 1), white, 22, 4, 0.45f, 0.45f}});
     lm->m_leftParticle =
-        MakeTrail(*rig.head, "DustLeft", {-0.45f, -0.2f, 0}, skins.pipeSkins.front().m_trailColor, 30);
+        MakeTrail(*rig.head, "DustLeft", {-0.45f, -0.3f, -0.2f}, skins.pipeSkins.front().m_trailColor, 30);
     lm->m_rightParticle =
-        MakeTrail(*rig.head, "DustRight", {0.45f, -0.2f, 0}, skins.pipeSkins.front().m_trailColor, 30);
-    lm->m_crackParticle = MakeTrail(*rig.head, "Cracks", {0, -0.4f, -0.3f}, Color(0.3f, 0.3f, 0.35f), 15);
+        MakeTrail(*rig.head, "DustRight", {0.45f, -0.3f, -0.2f}, skins.pipeSkins.front().m_trailColor, 30);
+    lm->m_crackParticle = MakeTrail(*rig.head, "Cracks", {0, -0.4f, -0.3f}, Color(1, 1, 1, 0.8f), 15);
 
     // Colours, skins, the track.
     lm->m_colorParten = skins.light;

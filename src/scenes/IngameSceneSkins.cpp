@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <cstdlib>
 
 #include "platform/core/Log.h"
@@ -34,22 +35,66 @@ bool ParseColors(const json& j, std::vector<Color>& out) {
     return true;
 }
 
-// Diagonal stripes of the skin's colours around the ball.
-TexturePtr StripeTexture(const std::vector<Color>& colors, int size, int stripe) {
+Color Shade(Color c, float k) { return Color(c.r * k, c.g * k, c.b * k, c.a); }
+Color Toward(Color c, Color to, float t) { return Lerp(c, to, Mathf::Clamp01(t)); }
+
+// The ball of a snake skin: wide diagonal stripes of its colours with soft edges, a few light speckles and a
+// brighter band at the ball's equator, so the pulsing chain reads as glossy candy rather than flat paint.
+TexturePtr BallTexture(const std::vector<Color>& colors, int size) {
     auto tex = std::make_shared<Texture>(size, size);
+    const size_t n = colors.size();
+    const float stripes = n > 1 ? 4.f : 2.f; // stripes around the ball
     for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x)
-            tex->SetPixel(x, y, colors[static_cast<size_t>(((x + y) / stripe)) % colors.size()]);
+        for (int x = 0; x < size; ++x) {
+            const float u = (x + 0.5f) / size, v = (y + 0.5f) / size;
+            const float s = (u + v * 0.5f) * stripes * static_cast<float>(n > 1 ? n : 1);
+            const auto i = static_cast<size_t>(std::floor(s));
+            const float f = s - std::floor(s);
+            Color a = colors[i % n], b = colors[(i + 1) % n];
+            // A narrow blend at each stripe edge keeps the lines clean without stair steps.
+            Color c = f > 0.9f ? Toward(a, b, (f - 0.9f) / 0.1f * 0.5f) : f < 0.1f ? Toward(a, colors[(i + n - 1) % n], (0.1f - f) / 0.1f * 0.5f) : a;
+            const float band = 1.f - std::abs(v - 0.5f) * 2.f; // 1 at the equator
+            c = Shade(c, 0.88f + 0.2f * band);
+            // Deterministic speckles.
+            const unsigned h = static_cast<unsigned>(x * 73856093u) ^ static_cast<unsigned>(y * 19349663u);
+            if ((h % 97u) == 0u) c = Toward(c, Color::White(), 0.45f);
+            c.a = 1;
+            tex->SetPixel(x, y, c);
+        }
+    tex->filterMode = FilterMode::Trilinear;
     tex->MarkDirty();
     return tex;
 }
 
-// Rings along the tube, so its speed reads at a glance.
-TexturePtr BandTexture(const std::vector<Color>& colors, int size) {
+// The tube of a pipe skin, one tile (repeated along the tube by the material): eight panels around with
+// dark seams and a slight alternating tint, a wide band of the second colour and a thin bright accent line
+// across, so speed reads at a glance as the bands rush past. u runs around the tube, v along it.
+TexturePtr PipeTexture(const std::vector<Color>& colors, int size) {
     auto tex = std::make_shared<Texture>(size, size);
+    const Color base = colors[0];
+    const Color band = colors.size() > 1 ? colors[1] : Shade(base, 0.85f);
+    const Color accent = colors.size() > 2 ? colors[2] : Toward(base, Color::White(), 0.7f);
+    constexpr int PANELS = 8;
     for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x)
-            tex->SetPixel(x, y, colors[static_cast<size_t>(y * 8 / size) % colors.size()]);
+        for (int x = 0; x < size; ++x) {
+            const float u = (x + 0.5f) / size, v = (y + 0.5f) / size;
+            Color c = v > 0.42f && v < 0.92f ? band : base;
+            // Soft shoulders on the band's edges.
+            const float edge = std::min(std::abs(v - 0.42f), std::abs(v - 0.92f));
+            if (edge < 0.03f) c = Lerp(base, band, 0.5f);
+            const float pu = u * PANELS;
+            const int panel = static_cast<int>(pu);
+            c = Shade(c, panel % 2 ? 0.94f : 1.04f);
+            const float fu = pu - static_cast<float>(panel);
+            if (fu < 0.025f || fu > 0.975f) c = Shade(c, 0.86f); // seams between panels
+            if (v > 0.1f && v < 0.16f) c = accent;                 // the accent line across the tube
+            c.r = Mathf::Clamp01(c.r);
+            c.g = Mathf::Clamp01(c.g);
+            c.b = Mathf::Clamp01(c.b);
+            c.a = 1;
+            tex->SetPixel(x, y, c);
+        }
+    tex->filterMode = FilterMode::Trilinear;
     tex->MarkDirty();
     return tex;
 }
@@ -88,7 +133,7 @@ std::optional<SkinCatalogue> ParseSkinCatalogue(const std::string& text, std::st
         std::vector<Color> colors;
         if (!s.contains("colors") || !ParseColors(s["colors"], colors)) return fail("bad snake skin colours");
         art.color = colors[0];
-        art.texture = StripeTexture(colors, 32, 4);
+        art.texture = BallTexture(colors, 64);
         art.condition.m_icon = art.texture;
         cat.snakeSkins.push_back(std::move(art));
     }
@@ -104,7 +149,9 @@ std::optional<SkinCatalogue> ParseSkinCatalogue(const std::string& text, std::st
         if (!trail || !p.contains("colors") || !ParseColors(p["colors"], colors))
             return fail("bad pipe skin colours");
         ps.m_trailColor = *trail;
-        ps.m_pipeTexture = BandTexture(colors, 64);
+        auto fog = p.contains("fogColor") ? ParseColor(p["fogColor"]) : std::nullopt;
+        cat.pipeFog.push_back(fog ? *fog : Toward(colors[0], Color::White(), 0.5f));
+        ps.m_pipeTexture = PipeTexture(colors, 128);
         ps.m_icon = ps.m_pipeTexture;
         cat.pipeSkins.push_back(std::move(ps));
     }

@@ -20,6 +20,7 @@ struct SnakeSkinArt {
 struct SkinCatalogue {
     std::vector<SnakeSkinArt> snakeSkins;
     std::vector<Snake::PipeSkin> pipeSkins;
+    std::vector<platform::Color> pipeFog; // per pipe skin: the haze the tube fades into
     std::vector<Snake::ColorParten> light, dark;
 };
 

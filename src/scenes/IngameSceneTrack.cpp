@@ -5,6 +5,7 @@
 #include "content/ObstacleCatalogue.h"
 #include "content/ProceduralMeshes.h"
 #include "content/RingRecipes.h"
+#include "content/TrackRecipe.h"
 #include "content/TubeGeometry.h"
 #include "gameplay/IndentDraw.h"
 #include "gameplay/SDObstacleResources.h"
@@ -27,12 +28,26 @@ GameObject* Child(Transform& parent, const char* name, Vector3 at = Vector3(0)) 
     return go;
 }
 
+// Drawn every 4 units along, so the per-vertex fog fades smoothly; the collider keeps the plain mesh.
+constexpr int TUBE_ROWS = 25;
+// The pipe skin's texture repeats this often along one segment: a band rushes past every 8 units.
+constexpr float TUBE_TILES = 12;
+
 // One segment spans the 100 units in front of its position, so segment 0 at 99.9 covers the start.
-SDPipeElement* Segment(Transform& parent, const char* name, const MeshPtr& mesh, const MaterialPtr& mat) {
+// Each segment has its own material for its own trail map; the rest of its look (the pipe skin's
+// texture, which the skin switch changes) comes from the shared pipe material below it.
+SDPipeElement* Segment(Transform& parent, const char* name, const MeshPtr& drawn, const MeshPtr& collider,
+                       const MaterialPtr& look) {
     GameObject* go = Child(parent, name);
-    go->AddComponent<MeshRenderer>(mesh, mat);
-    go->AddComponent<MeshCollider>(mesh);
+    auto own = std::make_shared<Material>(Shaders::Tube);
+    own->name = "PipeSegment";
+    own->base = look;
+    go->AddComponent<MeshRenderer>(drawn, own);
+    go->AddComponent<MeshCollider>(collider);
     auto* draw = go->AddComponent<IndentDraw>();
+    draw->texture = content::TrackRecipe::CleanSurface();
+    draw->stampTexture = content::TrackRecipe::StampTexture();
+    draw->tempTestRenderTexture = std::make_shared<Texture>(TG::INDENT_MAP_SIZE, TG::INDENT_MAP_SIZE);
     draw->m_renderer = go->GetComponent<MeshRenderer>();
     auto* pipe = go->AddComponent<SDPipeElement>();
     pipe->m_indentDraw = draw;
@@ -76,14 +91,22 @@ SDLevelEntity* BuildTrack(Transform& root, const MaterialPtr& pipe01, const Mate
     track->m_pipeBegin = &Child(trackGo->transform(), "PipeBegin")->transform();
     track->m_obstaclesHolder = &Child(trackGo->transform(), "Obstacles")->transform();
 
-    const MeshPtr tube = content::ProceduralMeshes::Tube(TG::INNER_RADIUS, TG::SIDES, TG::SEGMENT_LENGTH);
+    static const MeshPtr tube = content::ProceduralMeshes::Tube(TG::INNER_RADIUS, TG::SIDES, TG::SEGMENT_LENGTH);
+    static const MeshPtr drawn =
+        content::ProceduralMeshes::Tube(TG::INNER_RADIUS, TG::SIDES, TG::SEGMENT_LENGTH, TUBE_ROWS);
+    for (const MaterialPtr& m : {pipe01, pipe02}) {
+        m->SetVector("_MainTex_ST", Vector4(1, TUBE_TILES, 0, 0));
+        m->SetColor("_IndentColor", Color(0.3f, 0.26f, 0.36f));
+        m->SetFloat("_IndentStrength", 0.85f);
+    }
     for (int i = 0; i < TG::SEGMENT_COUNT; ++i) {
         // A segment the level does not need stays at its authored place, further down the track.
-        SDPipeElement* seg = Segment(trackGo->transform(), "Pipe", tube, i % 2 == 0 ? pipe01 : pipe02);
+        SDPipeElement* seg =
+            Segment(trackGo->transform(), "Pipe", drawn, tube, i % 2 == 0 ? pipe01 : pipe02);
         seg->transform().SetLocalPosition({0, 0, (i + 1) * (TG::SEGMENT_LENGTH - 0.1f)});
         track->m_pipes.emplace_back(seg);
     }
-    SDPipeElement* end = Segment(trackGo->transform(), "PipeEnd", tube, pipe01);
+    SDPipeElement* end = Segment(trackGo->transform(), "PipeEnd", drawn, tube, pipe01);
     GameObject* cap = Child(end->transform(), "Cap");
     cap->AddComponent<MeshRenderer>(content::ProceduralMeshes::Disc(TG::INNER_RADIUS, TG::SIDES), pipe02);
     track->m_pipeEnd = &end->transform();

@@ -9,8 +9,11 @@ Material::Prop* Material::Find(const std::string& name) {
 }
 
 const Material::Prop* Material::Find(const std::string& name) const {
-    for (auto& p : m_props)
-        if (p.name == name) return &p;
+    // A chain of bases is walked iteratively, at most a few deep; a cycle stops after that.
+    const Material* m = this;
+    for (int depth = 0; m && depth < 8; ++depth, m = m->base.get())
+        for (auto& p : m->m_props)
+            if (p.name == name) return &p;
     return nullptr;
 }
 

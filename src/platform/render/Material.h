@@ -38,6 +38,9 @@ public:
     void SetMainTexture(TexturePtr t) { SetTexture("_MainTex", std::move(t)); }
 
     std::string shader;
+    // Properties this material does not set are read from `base`: a per-object material (the tube
+    // segment's own indent map) over a shared look that others change (the pipe skin's texture).
+    std::shared_ptr<const Material> base;
     bool transparent = false; // drawn after opaque geometry, back to front, blended
     int renderQueue = 2000;   // lower draws first within its pass
     std::string name;

@@ -33,6 +33,9 @@ struct RenderView {
     CameraClearFlags clearFlags = CameraClearFlags::SolidColor;
     Color clearColor = Color::Black();
     Color ambient{0.3f, 0.3f, 0.3f, 1};
+    Color fogColor = Color::White();
+    float fogDensity = 0; // 0: no fog
+
     int lightCount = 0;
     Vector3 lightDirections[MAX_DIRECTIONAL_LIGHTS]; // direction the light travels
     Color lightColors[MAX_DIRECTIONAL_LIGHTS];

@@ -5,6 +5,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/input/Input.h"
 #include "platform/render/Light.h"
+#include "platform/render/RenderSettings.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderRegistry.h"
@@ -126,6 +127,8 @@ void Renderer::DrawCamera(Camera& cam, int, int) {
         v.lightCount = 1;
     }
     v.ambient = ambient;
+    v.fogColor = RenderSettings::fogColor;
+    v.fogDensity = RenderSettings::fog ? RenderSettings::fogDensity : 0.f;
 
     const Frustum frustum(v.viewProjection);
     m_opaque.clear();

@@ -12,7 +12,8 @@
 
 namespace platform {
 
-enum class FilterMode { Point, Bilinear };
+// Trilinear builds mipmaps at every upload: for textures seen far away that rarely change (the tube skin).
+enum class FilterMode { Point, Bilinear, Trilinear };
 enum class WrapMode { Repeat, Clamp };
 
 class Texture {

@@ -320,7 +320,9 @@ unsigned GLRenderBackend::TextureFor(const Texture* texture, unsigned fallback) 
     }
     const GLint filter = texture->filterMode == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
     const GLint wrap = texture->wrapMode == WrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    const bool mips = texture->filterMode == FilterMode::Trilinear;
+    if (mips) glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mips ? GL_LINEAR_MIPMAP_LINEAR : filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
@@ -395,8 +397,12 @@ void GLRenderBackend::DrawItems(const RenderView& view, const DrawItem* items, s
             SetVec4(prog->emission, mat.GetVector(EMISSION));
             if (prog->gloss >= 0) glUniform1f(prog->gloss, mat.GetFloat(GLOSS, 0));
             if (prog->fog >= 0) {
-                Color fc = mat.GetColor(FOG_COLOR);
-                glUniform4f(prog->fog, fc.r, fc.g, fc.b, mat.GetFloat(FOG_DENSITY, 0));
+                if (mat.HasProperty(FOG_DENSITY)) {
+                    Color fc = mat.GetColor(FOG_COLOR);
+                    glUniform4f(prog->fog, fc.r, fc.g, fc.b, mat.GetFloat(FOG_DENSITY, 0));
+                } else {
+                    glUniform4f(prog->fog, view.fogColor.r, view.fogColor.g, view.fogColor.b, view.fogDensity);
+                }
             }
             if (prog->indentStrength >= 0) glUniform1f(prog->indentStrength, mat.GetFloat(INDENT_STRENGTH, 0.6f));
             if (prog->indentColor >= 0)

@@ -2,6 +2,9 @@
 
 namespace platform::glsl {
 
+// Diffuse light and fog are worked out per vertex: a full-screen tube on a software rasteriser cannot
+// afford a light loop and an exp() per pixel. Meshes are tessellated finely enough for that (the tube
+// every few units along its length). Only glossy materials pay for a per-pixel highlight.
 const char* const MeshVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -11,18 +14,41 @@ uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform mat3 uNormalMat;
 uniform vec4 _MainTex_ST;
+uniform vec3 uAmbient;
+uniform int uLightCount;
+uniform vec3 uLightDir[4];
+uniform vec3 uLightColor[4];
+uniform vec3 uCameraPos;
+uniform vec4 uFog; // rgb colour, a = density per unit (0: none)
 out vec3 vNormal;
 out vec3 vWorld;
 out vec2 vUV;
 out vec2 vRawUV;
 out vec4 vColor;
+out vec3 vLightFront;
+out vec3 vLightBack;
+out float vFog;
 void main() {
     vec4 w = uModel * vec4(aPos, 1.0);
     vWorld = w.xyz;
-    vNormal = uNormalMat * aNormal;
+    vec3 n = normalize(uNormalMat * aNormal);
+    vNormal = n;
     vRawUV = aUV;
     vUV = aUV * _MainTex_ST.xy + _MainTex_ST.zw;
     vColor = aColor;
+    vec3 front = uAmbient, back = uAmbient;
+    for (int i = 0; i < 4; ++i) {
+        if (i >= uLightCount) break;
+        // Half-Lambert keeps the shadowed side readable on a phone screen.
+        float d = dot(n, -uLightDir[i]) * 0.5 + 0.5;
+        front += uLightColor[i] * (d * d);
+        back += uLightColor[i] * ((1.0 - d) * (1.0 - d));
+    }
+    vLightFront = front;
+    vLightBack = back;
+    // Squared-exponential fog: clear close by, thick towards the far end of the tube.
+    float fd = uFog.a * length(uCameraPos - w.xyz);
+    vFog = uFog.a > 0.0 ? 1.0 - exp(-fd * fd) : 0.0;
     gl_Position = uViewProj * w;
 }
 )";
@@ -33,16 +59,18 @@ in vec3 vWorld;
 in vec2 vUV;
 in vec2 vRawUV;
 in vec4 vColor;
+in vec3 vLightFront;
+in vec3 vLightBack;
+in float vFog;
 uniform vec4 _Color;
 uniform sampler2D _MainTex;
 uniform vec4 _EmissionColor;
 uniform float _Glossiness;
-uniform vec3 uAmbient;
 uniform int uLightCount;
 uniform vec3 uLightDir[4];
 uniform vec3 uLightColor[4];
 uniform vec3 uCameraPos;
-uniform vec4 uFog; // rgb colour, a = density per unit (0: none)
+uniform vec4 uFog;
 #ifdef TUBE
 uniform sampler2D _Indentmap;
 uniform vec4 _IndentColor;
@@ -51,30 +79,28 @@ uniform float _IndentStrength;
 out vec4 fragColor;
 void main() {
     vec4 base = texture(_MainTex, vUV) * _Color * vColor;
-    vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
-    vec3 v = normalize(uCameraPos - vWorld);
-    vec3 diffuse = uAmbient;
-    vec3 spec = vec3(0.0);
-    for (int i = 0; i < uLightCount; ++i) {
-        vec3 l = -uLightDir[i];
-        // Half-Lambert keeps the shadowed side readable on a phone screen.
-        float d = dot(n, l) * 0.5 + 0.5;
-        diffuse += uLightColor[i] * (d * d);
-        if (_Glossiness > 0.0) {
-            vec3 h = normalize(l + v);
-            spec += uLightColor[i] * pow(max(dot(n, h), 0.0), 8.0 + 120.0 * _Glossiness) * _Glossiness;
+    vec3 rgb = base.rgb * (gl_FrontFacing ? vLightFront : vLightBack);
+#ifndef TUBE
+    if (_Glossiness > 0.0) {
+        vec3 n = normalize(vNormal);
+        if (!gl_FrontFacing) n = -n;
+        vec3 v = normalize(uCameraPos - vWorld);
+        for (int i = 0; i < 4; ++i) {
+            if (i >= uLightCount) break;
+            vec3 h = normalize(v - uLightDir[i]);
+            rgb += uLightColor[i] * pow(max(dot(n, h), 0.0), 8.0 + 120.0 * _Glossiness) * _Glossiness;
         }
     }
-    vec3 rgb = base.rgb * diffuse + spec + _EmissionColor.rgb;
-#ifdef TUBE
-    float k = clamp(texture(_Indentmap, vRawUV).a * _IndentStrength, 0.0, 1.0);
-    rgb = mix(rgb, _IndentColor.rgb, k);
 #endif
-    if (uFog.a > 0.0) {
-        float f = 1.0 - exp(-uFog.a * length(uCameraPos - vWorld));
-        rgb = mix(rgb, uFog.rgb, clamp(f, 0.0, 1.0));
-    }
+    rgb += _EmissionColor.rgb;
+#ifdef TUBE
+    // The indent map starts clear (or white) and darkens where stamps land: its alpha says whether a pixel
+    // was stamped, its lightness how deep.
+    vec4 im = texture(_Indentmap, vRawUV);
+    float k = clamp(im.a * (1.0 - im.g) * _IndentStrength, 0.0, 1.0);
+    rgb *= mix(vec3(1.0), _IndentColor.rgb, k);
+#endif
+    rgb = mix(rgb, uFog.rgb, vFog);
     fragColor = vec4(rgb, base.a);
 }
 )";
