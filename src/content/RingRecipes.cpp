@@ -71,11 +71,12 @@ platform::TexturePtr HazardTexture() {
 }
 
 // Solid parts take the pattern colour per ring; these stay fixed so a trap never looks like a wall.
+// Ring bands are matte: a ring sweeping past the camera covers half the screen, and a per-pixel highlight
+// there costs more than the whole tube on a software rasteriser.
 MaterialPtr SolidMaterial() {
     static MaterialPtr m = [] {
         auto s = MakeMaterial("RingSolid", Color::White());
         s->SetMainTexture(RimTexture());
-        s->SetFloat("_Glossiness", 0.25f);
         return s;
     }();
     return m;
@@ -124,7 +125,6 @@ MaterialPtr RingRecipes::DeadlyMaterial() {
         auto d = MakeMaterial("RingDeadly", Color(0.92f, 0.08f, 0.1f));
         d->SetMainTexture(HazardTexture());
         d->SetColor("_EmissionColor", Color(0.35f, 0.02f, 0.03f, 1)); // glows through the fog
-        d->SetFloat("_Glossiness", 0.4f);
         return d;
     }();
     return m;

@@ -120,13 +120,14 @@ struct SharedMaterials {
     MaterialPtr digit = Lit(Color::White(), 0.35f);
     MaterialPtr dust = Particles(false);  // trail dust, tinted by the pipe skin
     MaterialPtr trail = Particles(false); // cracks, tinted by the pipe skin
-    MaterialPtr spark = Particles(true);  // bursts take their own colours
-    MaterialPtr flame = Particles(true);
+    // Blended, not added: on the light pipe skins added light would vanish into the bright tube.
+    MaterialPtr spark = Particles(false); // bursts take their own colours
+    MaterialPtr flame = Particles(false);
     MaterialPtr pipe01 = std::make_shared<Material>(Shaders::Tube);
     MaterialPtr pipe02 = std::make_shared<Material>(Shaders::Tube);
     MaterialPtr eyeWhite = Lit(Color(1, 1, 1), 0.5f, Color(0.25f, 0.25f, 0.25f, 1));
     MaterialPtr eyePupil = Lit(Color(0.05f, 0.05f, 0.08f), 0.9f);
-    MaterialPtr fever = Lit(Color(1, 0.55f, 0.1f), 0.3f, Color(0.9f, 0.35f, 0.02f, 1));
+    MaterialPtr fever = Lit(Color(1, 0.42f, 0.08f), 0.3f, Color(0.45f, 0.12f, 0.0f, 1));
     MaterialPtr bird = Lit(Color::FromHex(0x3A6FD8FF), 0.2f);
     MaterialPtr birdBelly = Lit(Color::FromHex(0xF5E6C8FF));
     MaterialPtr crest = Lit(Color::FromHex(0xFF3B3BFF), 0.2f, Color(0.2f, 0.02f, 0.02f, 1));
@@ -323,20 +324,20 @@ Rig BuildSnake(Transform& root, Transform& hud, Label* levelUpText, GameObject* 
     GameObject* flames = Child(fever->transform(), "Flames", {0, 0.1f, 0});
     auto* fire = flames->AddComponent<ParticleSystem>();
     fire->looping = true;
-    fire->rateOverTime = 70;
+    fire->rateOverTime = 45;
     fire->startLifetime = MinMaxFloat(0.25f, 0.45f);
     fire->startSpeed = MinMaxFloat(1.f, 2.5f);
-    fire->startSize = MinMaxFloat(0.5f, 0.9f);
+    fire->startSize = MinMaxFloat(0.35f, 0.65f);
     fire->startRotation = MinMaxFloat(0, 360);
-    fire->startColor = Color(1, 0.85f, 0.4f, 0.9f);
-    fire->startColor2 = Color(1, 0.4f, 0.08f, 0.9f);
-    fire->endColor = Color(1, 0.3f, 0.1f, 0);
+    fire->startColor = Color(1, 0.8f, 0.25f, 0.95f);
+    fire->startColor2 = Color(1, 0.35f, 0.05f, 0.95f);
+    fire->endColor = Color(0.9f, 0.2f, 0.1f, 0);
     fire->endSizeScale = 0.3f;
     fire->shape = ParticleSystemShape::Sphere;
     fire->shapeRadius = 0.45f;
     fire->simulationSpace = ParticleSystemSimulationSpace::World;
     fire->material = mats.flame;
-    fire->SetMaxParticles(40);
+    fire->SetMaxParticles(24);
 
     // Trail dust at both sides of the head and the cracks it leaves in the wall.
     const Color trailColor = GameSkins().pipeSkins.front().m_trailColor;

@@ -9,7 +9,7 @@ inline constexpr float HEAD_RADIUS = 0.5f;
 // The snake starts this far into the tube, so the camera behind it is inside the tube from the first frame.
 inline constexpr float START_Z = 10;
 inline constexpr float SEGMENT_RADIUS = 0.45f;           // body balls before the taper
-inline constexpr float SEGMENT_SPACING = 0.55f;          // anchor at a segment's back
+inline constexpr float SEGMENT_SPACING = 0.2f;          // anchor at a segment's back
 inline const platform::Vector3 CAMERA_OFFSET{0, 0, -10}; // on the axis: a sideways offset would not roll
 // Waiting 56, running 76, finished 96: the head, 4.77 below the axis and 10 ahead, stays in view (25.5
 // degrees below the centre) even in the narrow waiting view.

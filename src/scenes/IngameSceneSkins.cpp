@@ -94,7 +94,9 @@ TexturePtr PipeTexture(const std::vector<Color>& colors, int size) {
             c.a = 1;
             tex->SetPixel(x, y, c);
         }
-    tex->filterMode = FilterMode::Trilinear;
+    // Bilinear only: mipmapping the full-screen tube costs a third of the frame on a software rasteriser,
+    // and the fog already hides the far, crowded bands.
+    tex->filterMode = FilterMode::Bilinear;
     tex->MarkDirty();
     return tex;
 }

@@ -42,6 +42,8 @@ SDPipeElement* Segment(Transform& parent, const char* name, const MeshPtr& drawn
     auto own = std::make_shared<Material>(Shaders::Tube);
     own->name = "PipeSegment";
     own->base = look;
+    // Drawn after the other opaque things, so the depth test skips the tube behind rings and the snake.
+    own->renderQueue = 2450;
     go->AddComponent<MeshRenderer>(drawn, own);
     go->AddComponent<MeshCollider>(collider);
     auto* draw = go->AddComponent<IndentDraw>();

@@ -63,6 +63,10 @@ void BM_GameFrame(benchmark::State& state) {
         auto t0 = std::chrono::steady_clock::now();
         step();
         ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        if (std::getenv("VORLIX_BENCH_DUMP"))
+            std::fprintf(stderr, "F %.2f draws=%d up=%d texels=%d parts=%d tris=%d\n", ms.back(),
+                         renderer->stats().drawCalls, renderer->stats().textureUploads,
+                         renderer->stats().uploadedTexels, renderer->stats().particles, renderer->stats().triangles);
         draws += renderer->stats().drawCalls;
         tris += renderer->stats().triangles;
         parts += renderer->stats().particles;

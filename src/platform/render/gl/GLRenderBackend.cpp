@@ -337,6 +337,16 @@ unsigned GLRenderBackend::TextureFor(const Texture* texture, unsigned fallback) 
 }
 
 void GLRenderBackend::DrawView(const RenderView& view) {
+    // Changed textures (the trail maps are stamped every frame) go up before anything of this view is
+    // drawn: an upload into a texture that queued drawing uses makes a software rasteriser finish that
+    // drawing first, splitting the frame in two.
+    for (const auto& [items, count] : {std::pair{view.opaque, view.opaqueCount},
+                                       std::pair{view.transparent, view.transparentCount}})
+        for (size_t i = 0; i < count; ++i) {
+            const Material& mat = *items[i].material;
+            TextureFor(mat.GetTexture(MAIN_TEX).get(), m_white);
+            if (mat.shader == Shaders::Tube) TextureFor(mat.GetTexture(INDENTMAP).get(), m_clearTex);
+        }
     glViewport(0, 0, m_width, m_height);
     if (view.clearFlags == CameraClearFlags::SolidColor) {
         glClearColor(view.clearColor.r, view.clearColor.g, view.clearColor.b, view.clearColor.a);

@@ -78,8 +78,14 @@ uniform float _IndentStrength;
 #endif
 out vec4 fragColor;
 void main() {
+#ifdef TUBE
+    // Seen from inside only, with no vertex colours: the cheapest path, as it covers the whole screen.
+    vec4 base = texture(_MainTex, vUV) * _Color;
+    vec3 rgb = base.rgb * vLightFront;
+#else
     vec4 base = texture(_MainTex, vUV) * _Color * vColor;
     vec3 rgb = base.rgb * (gl_FrontFacing ? vLightFront : vLightBack);
+#endif
 #ifndef TUBE
     if (_Glossiness > 0.0) {
         vec3 n = normalize(vNormal);
