@@ -578,7 +578,7 @@ void BuildIngameScene() {
     // Colours, skins, the track.
     lm->m_colorParten = skins.light;
     lm->m_colorPartenDark = skins.dark;
-    lm->m_hitColor = Color(1, 0.25f, 0.25f);
+    lm->m_hitColor = Color(0.62f, 0.62f, 0.68f); // a touched ring turns spent grey, never the trap red
     lm->m_fireBrokenCol = fire;
     lm->m_ballMat = mats.ball;
     for (const SnakeSkinArt& art : skins.snakeSkins)
