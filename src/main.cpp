@@ -1,6 +1,7 @@
 // The vorlix executable: parses the command line, sets up the engine and runs the game.
 #include <CLI/CLI.hpp>
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
@@ -11,6 +12,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/device/Device.h"
+#include "platform/host/FrameStats.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/host/SdlHost.h"
 #include "platform/math/Random.h"
@@ -41,6 +43,7 @@ struct Options {
     int dumpLevel = -1;
     bool dumpCatalogue = false;
     bool mute = false;
+    bool stats = false;
     std::string window = "540x960";
     std::string screenshot;
     long screenshotFrame = 30;
@@ -69,7 +72,8 @@ void ShowDemoIfEmpty() {
 
 int RunHeadless(const Options& opt) {
     platform::Engine engine;
-    engine.AddSystem(std::make_unique<platform::Renderer>(std::make_unique<platform::NullRenderBackend>()));
+    auto* renderer =
+        engine.AddSystem(std::make_unique<platform::Renderer>(std::make_unique<platform::NullRenderBackend>()));
     engine.AddSystem(platform::AudioSystem::CreateDefault(true));
     scenes::RegisterGameScenes(engine.scenes());
     platform::HeadlessHost host(engine);
@@ -81,7 +85,18 @@ int RunHeadless(const Options& opt) {
     // Without a stop condition a plain start shows 600 frames; the pilot plays on.
     run.frames = opt.frames >= 0 ? opt.frames : (run.autoplay || opt.runs > 0 ? -1 : 600);
     run.seed = opt.seed;
-    return scenes::RunLoop(host, run);
+    if (!opt.stats) return scenes::RunLoop(host, run);
+    platform::FrameStats stats;
+    auto step = [&] {
+        auto t0 = std::chrono::steady_clock::now();
+        host.Step();
+        stats.Record(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(),
+                     renderer->stats().drawCalls);
+        return true;
+    };
+    int rc = scenes::RunLoop(step, &host.input(), run);
+    stats.Print(stdout);
+    return rc;
 }
 
 int RunWindow(const Options& opt, int width, int height) {
@@ -132,7 +147,15 @@ int RunWindow(const Options& opt, int width, int height) {
     run.runs = opt.runs;
     run.frames = opt.frames;
     run.seed = opt.seed;
-    scenes::RunLoop([&host] { return host->Step(); }, opt.autoplay ? &pilotInput : nullptr, run);
+    platform::FrameStats stats;
+    scenes::RunLoop(
+        [&] {
+            bool more = host->Step();
+            if (opt.stats) stats.Record(host->lastFrameWorkSeconds(), renderer->stats().drawCalls);
+            return more;
+        },
+        opt.autoplay ? &pilotInput : nullptr, run);
+    if (opt.stats) stats.Print(stdout);
     if (opt.autoplay) engine.SetInputSource(nullptr);
     renderer->ShutdownBackend(); // while the GL context still exists
     if (capturing && result < 0) {
@@ -161,6 +184,7 @@ int main(int argc, char** argv) {
         ->check(CLI::NonNegativeNumber);
     app.add_flag("--dump-catalogue", opt.dumpCatalogue, "Print one JSON line per ring template and exit");
     app.add_flag("--mute", opt.mute, "Play without sound");
+    app.add_flag("--stats", opt.stats, "At exit, print frame-time median and 95th percentile, draw calls and peak memory");
     app.add_option("--window", opt.window, "Window size in pixels, WxH (default 540x960)");
     auto* shot = app.add_option("--screenshot", opt.screenshot, "Write frame --screenshot-frame as PNG, then exit");
     app.add_option("--screenshot-frame", opt.screenshotFrame, "Frame to capture (default 30)")
