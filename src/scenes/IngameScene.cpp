@@ -249,7 +249,7 @@ Prefab SegmentPrefab() {
         GameObject* holder = Child(root.transform(), "Holder");
         auto* skin = holder->AddComponent<SDSnakeBodySkin>();
         const SharedMaterials& mats = Materials();
-        const MeshPtr ball = MeshBuilder::Sphere(L::SEGMENT_RADIUS, 16, 10);
+        static const MeshPtr ball = MeshBuilder::Sphere(L::SEGMENT_RADIUS, 16, 10); // shared by every segment
         for (size_t i = 0; i < mats.skins.size(); ++i) {
             GameObject* look = Child(holder->transform(), ("Skin" + std::to_string(i)).c_str());
             AddMesh(*look, ball, mats.skins[i]);
