@@ -1,5 +1,8 @@
 #include "platform/audio/AudioSystem.h"
 
+#include <cstdlib>
+#include <filesystem>
+
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/null/NullAudioBackend.h"
 #include "platform/audio/openal/OpenALAudioBackend.h"
@@ -15,7 +18,22 @@ AudioSystem::AudioSystem(std::unique_ptr<AudioBackend> backend)
     SetMasterVolume(AudioListener::volume());
 }
 
+namespace {
+// A sound server socket or a sound card: without either, opening OpenAL only makes ALSA print errors.
+bool MaySoundExist() {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (std::getenv("PULSE_SERVER") || fs::exists("/dev/snd", ec)) return true;
+    const char* run = std::getenv("XDG_RUNTIME_DIR");
+    return run && (fs::exists(fs::path(run) / "pulse" / "native", ec) || fs::exists(fs::path(run) / "pipewire-0", ec));
+}
+} // namespace
+
 std::unique_ptr<AudioSystem> AudioSystem::CreateDefault(bool mute, int voices) {
+    if (!mute && !MaySoundExist()) {
+        Log::Warning("No sound card or sound server found; playing without sound");
+        mute = true;
+    }
     if (!mute) {
         if (auto al = OpenALAudioBackend::Create(voices)) return std::make_unique<AudioSystem>(std::move(al));
         Log::Warning("No audio device could be opened; playing without sound");
