@@ -11,7 +11,8 @@ PACKAGES=(
   nettle-dev nlohmann-json3-dev libsqlite3-dev libcurl4-openssl-dev
   libcli11-dev libspdlog-dev libfmt-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth clang libclang-rt-14-dev openssl
+  xvfb xauth libgl1-mesa-dri libglx-mesa0 libegl-mesa0
+  clang libclang-rt-14-dev openssl
 )
 
 missing=()
