@@ -21,8 +21,8 @@ test-release: deps
 test-asan: deps
 	cmake --preset asan >/dev/null
 	cmake --build build/asan -j$(JOBS)
-	cd build/asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-	  ctest --output-on-failure -j$(JOBS) -LE fuzz
+	# Leak checks are on by default; the gpu test executable turns them off itself for Mesa's driver.
+	cd build/asan && UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j$(JOBS) -LE fuzz
 
 fuzz: deps
 	cmake --preset fuzz >/dev/null
