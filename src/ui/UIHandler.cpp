@@ -86,10 +86,7 @@ void UIHandler::UpdateSortingOrder(const std::type_info& type) {
 
 // Raise, then deactivate and activate again, so the page's when-enabled step runs on every navigation.
 void UIHandler::Navigate(UIPage* page) {
-    page->UpdateSortingOrder();
-    page->Show(false);
-    page->Enable(true);
-    page->Show(true);
+    page->BringToFront();
     m_menuStack.erase(std::remove(m_menuStack.begin(), m_menuStack.end(), page), m_menuStack.end());
     m_menuStack.push_back(page);
 }
@@ -114,10 +111,9 @@ void UIHandler::GotoMenu(UIPage* page, bool bReplaceStack) {
 }
 
 void UIHandler::GotoMenu(int nIndex) {
-    if (m_menus.empty()) return;
+    UIPage* page = UIPage::AtWrappedIndex(m_menus, nIndex);
+    if (!page) return;
     HideAllMenus();
-    int n = int(m_menus.size());
-    UIPage* page = m_menus[size_t(((nIndex % n) + n) % n)];
     page->Show(true);
     page->Enable(true);
 }
@@ -129,10 +125,7 @@ void UIHandler::PopMenu() {
     m_menuStack.pop_back();
     if (m_menuStack.empty()) return;
     UIPage* next = m_menuStack.back();
-    next->UpdateSortingOrder();
-    next->Show(false);
-    next->Enable(true);
-    next->Show(true);
+    next->BringToFront();
 }
 
 void UIHandler::HideAllMenus() {

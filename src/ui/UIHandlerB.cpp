@@ -49,19 +49,15 @@ void UIHandlerB::GotoMenu(const std::type_info& type, bool bReplaceStack, bool b
     else if (top && bReplaceLast)
         m_menuStack.pop_back();
     if (top) top->Enable(false);
-    page->UpdateSortingOrder();
-    page->Show(false);
-    page->Enable(true);
-    page->Show(true);
+    page->BringToFront();
     m_menuStack.erase(std::remove(m_menuStack.begin(), m_menuStack.end(), page), m_menuStack.end());
     m_menuStack.push_back(page);
 }
 
 void UIHandlerB::GotoMenu(int nIndex) {
-    if (m_menus.empty()) return;
+    UIPage* page = UIPage::AtWrappedIndex(m_menus, nIndex);
+    if (!page) return;
     HideAllMenus();
-    int n = int(m_menus.size());
-    UIPage* page = m_menus[size_t(((nIndex % n) + n) % n)];
     page->Show(true);
     page->Enable(true);
 }

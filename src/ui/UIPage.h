@@ -47,6 +47,19 @@ public:
     void SetSortingOrder(int sortingOrder);
     int GetSortingOrder() const;
     void UpdateSortingOrder();
+    // Raises the page above the others and shows it enabled (the navigation step of both controllers).
+    void BringToFront() {
+        UpdateSortingOrder();
+        Show(false);
+        Enable(true);
+        Show(true);
+    }
+    // The page at `index` wrapped into the list (negative indices count from the end); null when empty.
+    static UIPage* AtWrappedIndex(const std::vector<UIPage*>& pages, int index) {
+        if (pages.empty()) return nullptr;
+        const int n = static_cast<int>(pages.size());
+        return pages[static_cast<size_t>(((index % n) + n) % n)];
+    }
     void EnableRaycaster();
     void DisableRaycaster();
     void UpdateButtonOnClickedListenter(bool reset);
