@@ -35,6 +35,7 @@ void MenuServices::ResetHooks() {
     showLeaderboardUI = nullptr;
     showBanner = nullptr;
     resetGame = nullptr;
+    showTextNotice = nullptr;
 }
 
 } // namespace Zuv

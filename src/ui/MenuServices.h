@@ -30,6 +30,8 @@ public:
     static inline std::function<void()> showBanner;
     // Set by the run controller: reset the record and replay.
     static inline std::function<void()> resetGame;
+    // Set by the menus once the text notice page exists: a one-button notice over everything.
+    static inline std::function<void(const std::string& text, const std::string& button)> showTextNotice;
     static void ResetHooks();
 };
 
