@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/Assert.h"
 #include "platform/core/Log.h"
 #include "platform/math/Random.h"
 
@@ -90,7 +91,10 @@ Engine::~Engine() {
     g_current = m_previous;
 }
 
-Engine& Engine::Current() { return *g_current; }
+Engine& Engine::Current() {
+    VORLIX_ASSERT(g_current && "an engine must exist before scene objects are used");
+    return *g_current;
+}
 Engine* Engine::CurrentOrNull() { return g_current; }
 
 void Engine::AddSystemImpl(std::unique_ptr<EngineSystem> s) {
