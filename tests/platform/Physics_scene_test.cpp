@@ -225,6 +225,42 @@ TEST_F(PhysicsScene, TriggerSwitchedOffInsideItsEnterMessageEndsCleanly) {
     EXPECT_EQ(PhysicsWorld::Get().touchingPairCount(), 0u);
 }
 
+// Switches off the first gem it touches, and on every exit the next one: removals nested in messages.
+class ChainOff : public Component {
+public:
+    std::vector<GameObject*> gems;
+    size_t next = 0;
+    void OffNext() {
+        if (next < gems.size()) gems[next++]->SetActive(false);
+    }
+    void OnTriggerEnter(Collider&) override { OffNext(); }
+    void OnTriggerExit(Collider&) override { OffNext(); }
+};
+
+TEST_F(PhysicsScene, CollidersSwitchedOffInsideMessagesEndEveryPairOnce) {
+    GameObject* head = Object("head", {0, 0, 0});
+    head->AddComponent<SphereCollider>(0.5f);
+    Body(head, true);
+    auto* chain = head->AddComponent<ChainOff>();
+    auto* headRec = head->AddComponent<Recorder>();
+    std::vector<Recorder*> gemRecs;
+    for (int i = 0; i < 4; ++i) {
+        GameObject* gem = Object(("gem" + std::to_string(i)).c_str(), {0.1f * float(i), 0, 0.3f});
+        gem->AddComponent<SphereCollider>(0.3f)->SetTrigger(true);
+        gemRecs.push_back(gem->AddComponent<Recorder>());
+        chain->gems.push_back(gem);
+    }
+    Step(5);
+    for (GameObject* gem : chain->gems) EXPECT_FALSE(gem->activeSelf());
+    // Each gem the head heard begin of it also hears end of, once; a gem switched off before its own
+    // message hears nothing.
+    EXPECT_EQ(headRec->triggerEnter, headRec->triggerExit);
+    EXPECT_GE(headRec->triggerEnter, 1);
+    for (Recorder* r : gemRecs) EXPECT_EQ(r->enters(), r->exits());
+    EXPECT_EQ(PhysicsWorld::Get().touchingPairCount(), 0u);
+    EXPECT_EQ(PhysicsWorld::Get().colliderCount(), 1u);
+}
+
 TEST_F(PhysicsScene, StaticCollidersTouchingEachOtherReportNothing) {
     GameObject* a = Object("a", {0, 0, 0});
     a->AddComponent<BoxCollider>(Vector3(1));

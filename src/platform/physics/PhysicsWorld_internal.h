@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Assert.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/PhysicsBackend_internal.h"
 #include "platform/physics/PhysicsWorld.h"
