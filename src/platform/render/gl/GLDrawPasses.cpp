@@ -133,6 +133,8 @@ void GLRenderBackend::DrawItems(const RenderView& view, const DrawItem* items, s
     glBindVertexArray(0);
 }
 
+static_assert(sizeof(ParticleVertex) == 9 * sizeof(float), "the particle vertex layout is 3 + 2 + 4 floats");
+
 void GLRenderBackend::DrawParticles(const RenderView& view) {
     if (view.particleCount == 0) return;
     glUseProgram(m_particle.id);
@@ -143,40 +145,16 @@ void GLRenderBackend::DrawParticles(const RenderView& view) {
     glBindBuffer(GL_ARRAY_BUFFER, m_particleVbo);
     for (size_t b = 0; b < view.particleCount; ++b) {
         const ParticleBatch& batch = view.particles[b];
-        const ParticleSystem& ps = *batch.system;
-        const int n = ps.particleCount();
+        const int n = static_cast<int>(batch.quadCount);
         if (n == 0) continue;
-        // Quads facing the camera, built on the CPU into storage that only ever grows.
         const size_t floats = static_cast<size_t>(n) * 4 * 9;
-        if (m_particleScratch.size() < floats) m_particleScratch.resize(floats);
-        const Particle* parts = ps.particles();
-        float* out = m_particleScratch.data();
-        const bool local = batch.toWorld != Matrix4(1);
-        const float scale = local ? glm::length(Vector3(batch.toWorld[0])) : 1.f;
-        for (int i = 0; i < n; ++i) {
-            const Particle& p = parts[i];
-            Vector3 c = local ? Vector3(batch.toWorld * Vector4(p.position, 1)) : p.position;
-            float half = p.size * 0.5f * scale;
-            float rad = p.rotation * Mathf::Deg2Rad;
-            float cs = std::cos(rad) * half, sn = std::sin(rad) * half;
-            Vector3 r = view.right * cs + view.up * sn;
-            Vector3 u = view.up * cs - view.right * sn;
-            const Vector3 corners[4] = {c - r - u, c - r + u, c + r + u, c + r - u};
-            const float uvs[8] = {0, 0, 0, 1, 1, 1, 1, 0};
-            for (int k = 0; k < 4; ++k) {
-                const float v[9] = {corners[k].x, corners[k].y, corners[k].z, uvs[k * 2], uvs[k * 2 + 1],
-                                    p.color.r,    p.color.g,    p.color.b,    p.color.a};
-                std::memcpy(out, v, sizeof v);
-                out += 9;
-            }
-        }
         const size_t bytes = floats * sizeof(float);
         if (bytes > m_particleVboBytes) {
             m_particleVboBytes = bytes * 2;
             glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_particleVboBytes), nullptr,
                          GL_STREAM_DRAW);
         }
-        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), m_particleScratch.data());
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), batch.vertices);
         if (static_cast<size_t>(n) > m_particleQuads) {
             m_particleQuads = static_cast<size_t>(n) * 2;
             std::vector<uint32_t> idx(m_particleQuads * 6);

@@ -68,7 +68,6 @@ GLRenderBackend::GLRenderBackend() {
                           reinterpret_cast<void*>(offsetof(UIVertex, color)));
     glBindVertexArray(0);
 
-    m_particleScratch.reserve(9 * 4 * 2048);
     ResetState();
 }
 
