@@ -77,7 +77,7 @@ void PhysicsWorld::SyncFromTransforms() {
         if (ct.version() == c->seenVersion) continue;
         c->seenVersion = ct.version();
         ct.hasChanged = false;
-        if (AbsScale(ct) != c->builtScale) {
+        if (Vector3 s = AbsScale(ct); s != c->builtScale && !Rescale(*c, s)) {
             ColliderChanged(*c->owner, {});
             continue; // the list slot now holds another collider: it catches up next step
         }

@@ -37,6 +37,12 @@ PhysicsWorld::~PhysicsWorld() {
     m_bodies.clear();
 }
 
+size_t PhysicsWorld::meshTreeCount() const {
+    size_t n = 0;
+    for (const auto& [mesh, tree] : m_impl->meshShapes) n += tree.expired() ? 0 : 1;
+    return n;
+}
+
 void PhysicsWorld::ReleaseRetired() {
     m_retiredColliders.clear();
     m_retiredBodies.clear();

@@ -15,6 +15,8 @@
 
 namespace platform {
 
+struct MeshShape;
+
 class PhysicsWorld final : public EngineSystem {
 public:
     PhysicsWorld();
@@ -56,6 +58,7 @@ public:
     size_t bodyCount() const { return m_bodies.size(); }
     size_t colliderCount() const { return m_colliderById.size(); }
     size_t touchingPairCount() const { return m_prev.size(); }
+    size_t meshTreeCount() const; // triangle trees in use (one per distinct mesh)
 
     struct Impl;
 
@@ -90,6 +93,9 @@ private:
     void Detach(Collider::Backend& c);
     Rigidbody::Backend* NearestBody(const Collider& c) const;
     void RebuildShape(Collider::Backend& c);
+    // A mesh collider takes a new scale in place (true); other shapes are rebuilt.
+    bool Rescale(Collider::Backend& c, Vector3 scale);
+    std::shared_ptr<const MeshShape> MeshShapeFor(const MeshPtr& mesh);
     void RefreshMass(Rigidbody::Backend& b);
     void UpdateBodyShape(Rigidbody::Backend& b);
     void ReinsertBody(Rigidbody::Backend& b);
