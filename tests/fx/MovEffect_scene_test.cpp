@@ -31,7 +31,7 @@ protected:
             ps->rateOverTime = 30;
             ps->startLifetime = MinMaxFloat(0.05f);
             auto* stage = go->AddComponent<EffectHelper>();
-            stage->m_name = "S" + std::to_string(i);
+            stage->m_name = std::string(1, 'S') += std::to_string(i);
             make(i, *stage);
             fx->m_spellHelpers.emplace_back(stage);
         }
