@@ -16,6 +16,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
@@ -123,14 +124,27 @@ AudioClipPtr LogoChime() {
     return clip;
 }
 
-// The loading bar follows the game scene's background load; it never moves backwards.
+// The loading screen fades in over the logo; its bar follows the game scene's background load and never
+// moves backwards; when the game is let in, the screen goes black and the game fades in from it.
 class LoadingBar : public Component {
 public:
+    static constexpr float FADE_IN = 0.3f;   // seconds
+    static constexpr float GAME_FADE_IN = 2; // speed factor of the fade from black into the game
     Ref<Zuv::LoadingGame> m_loader;
     Ref<Image> m_bar;
     Ref<Label> m_percent;
+    Ref<CanvasGroup> m_group;
 
     void Update() override {
+        if (m_group && m_group->alpha < 1)
+            m_group->alpha = std::min(1.f, m_group->alpha + Time::deltaTime / FADE_IN);
+        if (!m_handedOver && Zuv::LoadingGame::IsGameLoaded) {
+            m_handedOver = true;
+            if (Zuv::FadeOutScreen* fade = Zuv::FadeOutScreen::Instance()) {
+                fade->Reset(1);
+                fade->BeginFade(-1, GAME_FADE_IN);
+            }
+        }
         if (!m_loader || !m_bar) return;
         m_shown = std::max(m_shown, m_loader->LoadProgress());
         m_bar->SetFillAmount(m_shown);
@@ -146,6 +160,7 @@ public:
 private:
     float m_shown = 0;
     int m_lastPct = -1;
+    bool m_handedOver = false;
 };
 
 // Once the game scene's content is prepared, draws it for a few frames under the opaque loading screen:
@@ -155,10 +170,11 @@ class GpuWarmup : public Component {
 public:
     static constexpr int FRAMES = 3;
     Ref<Zuv::LoadingGame> m_loader;
+    Ref<CanvasGroup> m_cover; // the loading screen must be opaque before anything is drawn under it
 
     void Update() override {
         if (m_frames < 0) {
-            if (!m_loader || m_loader->LoadProgress() < 1) return;
+            if (!m_loader || m_loader->LoadProgress() < 1 || (m_cover && m_cover->alpha < 1)) return;
             Build();
             m_frames = 0;
         } else if (++m_frames == FRAMES && m_root) {
@@ -270,12 +286,14 @@ void BuildBootScene() {
 void BuildLoadingScene() {
     UI::Install(Engine::Current());
     Transform& screen = Screen("LoadingCanvas", 50); // over the logo, which stays until the game comes in
+    auto* group = screen.gameObject().AddComponent<CanvasGroup>();
+    group->alpha = 0;
     Fill(screen, "Background", LOADING_BG);
-    LogoMark(screen, {0, 260}, 0.6f, UIArt::TEXT);
+    LogoMark(screen, {0, 40}, 1, UIArt::TEXT); // where the logo stood: the fade only turns it white on dark
     auto* loader = screen.gameObject().AddComponent<Zuv::LoadingGame>();
     loader->m_nextScene = INGAME_SCENE;
 
-    GameObject* barGo = Node(screen, "Bar", CENTRE, {0, -300}, {720, 56});
+    GameObject* barGo = Node(screen, "Bar", CENTRE, {0, -420}, {720, 56});
     auto* track = barGo->AddComponent<Image>();
     track->SetSprite(UIArt::Pill());
     track->type = Image::Type::Sliced;
@@ -288,9 +306,12 @@ void BuildLoadingScene() {
     auto* bar = screen.gameObject().AddComponent<LoadingBar>();
     bar->m_loader = loader;
     bar->m_bar = fill;
-    bar->m_percent = Text(screen, "Percent", {0, -390}, {400, 80}, 50, "0%", UIArt::TEXT, true);
-    screen.gameObject().AddComponent<GpuWarmup>()->m_loader = loader;
-    Text(screen, "Loading", {0, -200}, {800, 90}, 60, "LOADING", Color(1, 1, 1, 0.8f), true);
+    bar->m_percent = Text(screen, "Percent", {0, -510}, {400, 80}, 50, "0%", UIArt::TEXT, true);
+    bar->m_group = group;
+    auto* warm = screen.gameObject().AddComponent<GpuWarmup>();
+    warm->m_loader = loader;
+    warm->m_cover = group;
+    Text(screen, "Loading", {0, -330}, {800, 90}, 60, "LOADING", Color(1, 1, 1, 0.8f), true);
 }
 
 void BuildDirectBootScene() {
