@@ -3,6 +3,8 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "scenes/IngameScene.h"
+#include "services/GFiBManager.h"
+#include "services/ZuvAdsHandler.h"
 #include "ui/theLocalizer.h"
 
 namespace scenes {
@@ -13,6 +15,8 @@ void RegisterGameScenes(platform::SceneManager& scenes) {
         platform::GameObject::Create("Boot");
         // Process-wide services that outlive every scene load.
         Zuv::theLocalizer::Initialize();
+        Zuv::GFiBManager::Initialize();
+        Zuv::ZuvAdsHandler::Initialize();
         platform::Engine::Current().scenes().LoadScene(INGAME_SCENE);
     });
     scenes.RegisterScene(INGAME_SCENE, BuildIngameScene);
