@@ -27,6 +27,7 @@
 #include "platform/ui/Label.h"
 #include "progress/UserData.h"
 #include "progress/UserStorage.h"
+#include "services/ZuvAdsHandler.h"
 #include "ui/UIHandler.h"
 #include "ui/UIHome.h"
 
@@ -124,7 +125,10 @@ void SDLevelManager::Start() {
                 : pat.Colors[static_cast<size_t>(Random::Range(0, static_cast<int>(pat.Colors.size())))];
         m_levelNumberHandler->CreateNumber(m_currentLevel->m_id + 1, c);
     }
-    // Advertising (interstitial request, banner) is skipped: no advertising layer in this build.
+    if (Zuv::ZuvAdsHandler* ads = Zuv::ZuvAdsHandler::Instance()) {
+        ads->RequestInterstitial();
+        ads->ShowBanner();
+    }
     m_isNewRecord = false;
 }
 
@@ -356,7 +360,8 @@ Routine SDLevelManager::LoseRoutine() {
     co_await WaitSeconds(1.35f);
     SetShown(m_losePanel, true); // from now on a tap replays
     co_await WaitSeconds(0.5f);
-    // The interstitial request goes here once an advertising layer exists.
+    // The pacing may decline; a tap before this point replays at once and drops the call.
+    if (Zuv::ZuvAdsHandler* ads = Zuv::ZuvAdsHandler::Instance()) ads->ShowInterstitial(true, false);
 }
 
 void SDLevelManager::Win() {
@@ -402,8 +407,9 @@ Routine SDLevelManager::WinRoutine() {
     Replay(!isLevelUp);
 }
 
-void SDLevelManager::Replay(bool /*showAd*/) {
-    // With an advertising layer, showAd would ask for an interstitial first.
+void SDLevelManager::Replay(bool showAd) {
+    if (showAd)
+        if (Zuv::ZuvAdsHandler* ads = Zuv::ZuvAdsHandler::Instance()) ads->ShowInterstitial(true, false);
     SceneManager& scenes = Engine::Current().scenes();
     scenes.LoadScene(scenes.GetActiveScene().name);
 }

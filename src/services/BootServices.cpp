@@ -1,11 +1,15 @@
 // Where each process-wide service takes its place in the bootstrap: one line per service, in any order
 // (the bootstrapper's own order decides when each starts).
+#include "services/GFiBManager.h"
+#include "services/ZuvAdsHandler.h"
 #include "services/ZuvGameLoader.h"
 
 namespace Zuv {
 
+// Each starter guards itself against a second copy, since the bootstrap runs whenever its scene loads.
 void RegisterBootServices() {
-    // e.g. ZuvGameLoader::Register(BootService::Ads, [] { Singleton<ZuvAdsHandler>::Initialize(); });
+    ZuvGameLoader::Register(BootService::RemoteConfig, [] { GFiBManager::Initialize(); });
+    ZuvGameLoader::Register(BootService::Ads, [] { ZuvAdsHandler::Initialize(); });
 }
 
 } // namespace Zuv
