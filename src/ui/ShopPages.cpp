@@ -86,11 +86,11 @@ SkinNode* BuildSkinNode(Transform& page, int id, Vector2 at) {
     node->m_lockFrame = lock;
     node->m_tickIcon = Tick(t, {112, 162});
     node->m_nameText = AddText(t, "Name", "", 40, {0.5f, 0.5f}, {0, -62}, {290, 56}, true, UIArt::TEXT);
-    node->m_priceText = AddText(t, "Price", "", 50, {0.5f, 0.5f}, {0, -118}, {290, 64}, true, UIArt::COOL);
+    node->m_priceText = AddText(t, "Price", "", 50, {0.5f, 0.5f}, {0, -118}, {290, 64}, true, UIArt::ACCENT);
     node->m_conditionText =
-        AddText(t, "Condition", "", 28, {0.5f, 0.5f}, {0, -160}, {290, 40}, false, UIArt::ACCENT);
+        AddText(t, "Condition", "", 28, {0.5f, 0.5f}, {0, -160}, {290, 40}, false, UIArt::COOL);
     auto* bar = Node("ConditionBar", t, {0.5f, 0.5f}, {0, -186}, {230, 12});
-    Image* fill = AddImage(bar, UIArt::Pill(), UIArt::ACCENT, false);
+    Image* fill = AddImage(bar, UIArt::Pill(), UIArt::COOL, false);
     fill->type = Image::Type::Filled;
     fill->raycastTarget = false;
     node->m_conditionBar = fill;
