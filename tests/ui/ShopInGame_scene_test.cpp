@@ -1,5 +1,6 @@
-// The skins page in the real game scene: a skin bought with taps on the page is worn by the waiting snake
-// at once and in the next run, the tube takes a chosen vortex skin, and the stored record says so.
+// The shop and the prompts in the real game scene: a skin bought with taps on the page is worn by the
+// waiting snake at once and in the next run, the tube takes a chosen vortex skin, the stored record says so;
+// won levels are the rating prompt's occasions.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -7,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "gameplay/AutoPilot.h"
 #include "gameplay/SDGameManager.h"
 #include "gameplay/SDLevelManager.h"
 #include "gameplay/SDPlayer.h"
@@ -14,6 +16,7 @@
 #include "gameplay/SDSnakeMovement.h"
 #include "gameplay/SnakeTarget.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
 #include "platform/ui/RectTransform.h"
 #include "progress/UserStorage.h"
 #include "scenes/GameScenes.h"
@@ -22,6 +25,7 @@
 #include "support/SceneFixture.h"
 #include "ui/UIHandler.h"
 #include "ui/UISkins.h"
+#include "ui/UIZuvRatePopup.h"
 
 using namespace platform;
 using namespace Snake;
@@ -33,6 +37,7 @@ protected:
     void SetUp() override {
         SceneFixture::SetUp();
         SDLevelManager::m_currentLevelData.reset();
+        SDLevelManager::m_ratingOccasion = false;
         SDSnakeMovement::m_oldSize = -1;
         scenes::RegisterGameScenes(engine->scenes());
     }
@@ -133,4 +138,39 @@ TEST_F(ShopInGame, ABoughtSkinIsWornAtOnceInTheNextRunAndStored) {
     EXPECT_NE(printed.find(owned), std::string::npos) << "owned: " << printed;
     EXPECT_NE(printed.find("\"m_vortexSkin\":3"), std::string::npos) << printed;
     EXPECT_NE(printed.find("\"m_diamond\":0,"), std::string::npos) << printed;
+}
+
+TEST_F(ShopInGame, WonLevelsAreRatingOccasionsAndThePilotAnswersThePrompt) {
+    LoadAndWait();
+    auto winAndWaitForTheNextLevel = [&] {
+        host->input().Press({270, 300});
+        Step();
+        host->input().Release();
+        ASSERT_TRUE(SDLevelManager::I->IsGameStarted());
+        SDLevelManager* before = SDLevelManager::I;
+        before->Win();
+        ASSERT_TRUE(host->RunUntil(
+            [before] {
+                return SDLevelManager::I && SDLevelManager::I != before && SDLevelManager::I->IsGameReady();
+            },
+            1200));
+        Step(40);
+    };
+    winAndWaitForTheNextLevel();
+    auto* prompt = Zuv::UIZuvRatePopup::_i;
+    ASSERT_TRUE(prompt);
+    EXPECT_EQ(Zuv::UIZuvRatePopup::RateCount, 1);
+    EXPECT_FALSE(prompt->IsEnabled());
+    winAndWaitForTheNextLevel();
+    EXPECT_TRUE(prompt->IsEnabled()) << "the second won level asks";
+    EXPECT_EQ(Time::timeScale, 0);
+    // The built-in pilot does not rate: it answers the way out and plays on.
+    AutoPilot pilot(AutoPilot::Skill::Good);
+    for (int i = 0; i < 4; ++i) {
+        pilot.Update(host->input(), Screen::width(), Screen::height());
+        Step();
+    }
+    EXPECT_FALSE(prompt->IsEnabled());
+    EXPECT_EQ(Time::timeScale, 1);
+    EXPECT_TRUE(prompt->rateShown());
 }
