@@ -30,6 +30,7 @@
 #include "services/ZuvAdsHandler.h"
 #include "ui/UIHandler.h"
 #include "ui/UIHome.h"
+#include "ui/UIZuvRatePopup.h"
 
 namespace Snake {
 
@@ -221,6 +222,11 @@ void SDLevelManager::OnGameReady() {
         ui->HideAllMenus();
         ui->GotoMenu<Zuv::UIHome>(false, false);
     }
+    // Back home after a won level is an occasion to ask for a rating.
+    if (m_ratingOccasion) {
+        m_ratingOccasion = false;
+        Zuv::UIZuvRatePopup::ShowRatePopup();
+    }
 }
 
 void SDLevelManager::OnGameStart() {
@@ -383,6 +389,7 @@ void SDLevelManager::Win() {
         if (isRecord) m_snakeSizeNewRecordHandler->SetNewRecord();
     }
     UserStorage::Data().NextLevel();
+    m_ratingOccasion = true;
     if (m_levelProgress) {
         m_levelProgress->UpdateInfo(false);
         m_levelProgress->gameObject().SetActive(false);
