@@ -27,6 +27,7 @@
 #include "scenes/GameScenes.h"
 #include "scenes/RunLoop.h"
 #include "scenes/RenderDemo.h"
+#include "services/ZuvCrossPromotionHandler.h"
 
 namespace {
 struct Options {
@@ -47,6 +48,8 @@ struct Options {
     std::string window = "540x960";
     std::string screenshot;
     long screenshotFrame = 30;
+    bool promo = false;
+    std::string promoHost;
 };
 
 bool ParseWindowSize(const std::string& s, int& w, int& h) {
@@ -190,6 +193,8 @@ int main(int argc, char** argv) {
     app.add_option("--screenshot-frame", opt.screenshotFrame, "Frame to capture (default 30)")
         ->check(CLI::PositiveNumber)
         ->needs(shot);
+    app.add_flag("--promo", opt.promo, "Open the full-screen cross-promotion page over home once a video is ready");
+    app.add_option("--promo-host", opt.promoHost, "Address of the file host with the cross-promotion list and videos");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -220,6 +225,8 @@ int main(int argc, char** argv) {
     }
     if (opt.offline) platform::Device::Get().SetOffline(true);
     if (opt.seed) platform::Random::InitState(opt.seed);
+    if (!opt.promoHost.empty()) Zuv::ZuvCrossPromotionHandler::SetHost(opt.promoHost);
+    Zuv::ZuvCrossPromotionHandler::s_openPageWhenAvailable = opt.promo;
 
     if (opt.dumpLevel >= 0 || opt.dumpCatalogue) {
         platform::Engine engine; // templates are read from prototypes

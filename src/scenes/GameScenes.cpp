@@ -3,6 +3,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "scenes/IngameScene.h"
+#include "services/ZuvCrossPromotionHandler.h"
 #include "ui/theLocalizer.h"
 
 namespace scenes {
@@ -13,6 +14,7 @@ void RegisterGameScenes(platform::SceneManager& scenes) {
         platform::GameObject::Create("Boot");
         // Process-wide services that outlive every scene load.
         Zuv::theLocalizer::Initialize();
+        Zuv::ZuvCrossPromotionHandler::Initialize();
         platform::Engine::Current().scenes().LoadScene(INGAME_SCENE);
     });
     scenes.RegisterScene(INGAME_SCENE, BuildIngameScene);

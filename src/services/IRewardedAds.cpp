@@ -19,8 +19,12 @@ IRewardedAds* g_current = nullptr;
 
 } // namespace
 
-IRewardedAds& IRewardedAds::Get() { return g_current ? *g_current : g_none; }
+IRewardedAds& IRewardedAds::Get() {
+    return g_current ? *g_current : g_none;
+}
 
-void IRewardedAds::Set(IRewardedAds* ads) { g_current = ads; }
+void IRewardedAds::Set(IRewardedAds* ads) {
+    g_current = ads;
+}
 
 } // namespace Zuv

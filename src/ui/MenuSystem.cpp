@@ -7,6 +7,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/UI.h"
+#include "services/CrossPromotionPages.h"
 #include "ui/RadiusRaycastHandler.h"
 #include "ui/RadiusRaycaster.h"
 #include "ui/RadiusTouchUI.h"
@@ -178,6 +179,7 @@ const Prefab& MenuSystem::Template() {
         BuildHome(root.transform());
         BuildSettings(root.transform());
         BuildLeaderboard(root.transform());
+        BuildCrossPromotionPages(root.transform());
         root.AddComponent<UIHandler>();
     });
     return prefab;

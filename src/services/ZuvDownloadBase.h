@@ -1,0 +1,42 @@
+// What the three cross-promotion downloaders share: the result state, the failed-attempt counter, the
+// cache folder and the request a routine waits for. An address is tried at most 5 times.
+#pragma once
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include "platform/core/Component.h"
+#include "services/PromoWeb.h"
+
+namespace Zuv {
+
+class ZuvDownloadBase : public platform::Component {
+public:
+    enum RESULT { WAITTING = 0, SUCCESS = 1, FAILED = 2 };
+
+    RESULT m_result = WAITTING;
+    int m_nDownloadCounter = 0; // failed attempts so far
+
+    bool IsWaiting() const { return m_result == WAITTING; }
+    bool IsSuccess() const { return m_result == SUCCESS; }
+    bool IsFailed() const { return m_result == FAILED; }
+
+    // The persistent data folder with the product's name taken out, so the maker's apps share one
+    // cache where the folder is named after the product. Created when missing.
+    static std::string CacheFolder();
+
+protected:
+    // After a failed attempt: true when another is allowed (and counted), false once the address is
+    // spent, with m_result set to FAILED.
+    bool RetryAfterFailure();
+    // A GET through the game's web client; the routine waits until `done`.
+    static std::shared_ptr<WebTransfer> Request(const std::string& url, size_t maxBytes) {
+        return PromoWeb::Instance().Get(url, maxBytes);
+    }
+    // Writes `bytes` next to `path` under a temporary name, lets `check` look at that file, then renames
+    // it into place; a half-written or refused download never takes the cache name.
+    static bool WriteCacheFile(const std::string& path, const std::vector<uint8_t>& bytes,
+                               bool (*check)(const std::string& tempPath));
+};
+
+} // namespace Zuv
