@@ -19,12 +19,8 @@ IRewardedAds* g_current = nullptr;
 
 } // namespace
 
-IRewardedAds& IRewardedAds::Get() {
-    return g_current ? *g_current : g_none;
-}
+IRewardedAds& IRewardedAds::Get() { return g_current ? *g_current : g_none; }
 
-void IRewardedAds::Set(IRewardedAds* ads) {
-    g_current = ads;
-}
+void IRewardedAds::Set(IRewardedAds* ads) { g_current = ads; }
 
 } // namespace Zuv
