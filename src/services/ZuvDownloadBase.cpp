@@ -25,6 +25,24 @@ std::string ZuvDownloadBase::CacheFolder() {
     return dir;
 }
 
+std::shared_ptr<WebTransfer> ZuvDownloadBase::Request(const std::string& url, size_t maxBytes) {
+    auto t = std::make_shared<WebTransfer>();
+    WebRequestOptions options;
+    options.maxBytes = maxBytes;
+    options.totalTimeoutMs = 120000; // a video on a slow line
+    // The callback holds the transfer weakly: a downloader that goes away drops the request with it.
+    t->request = WebRequest::Get(
+        url,
+        [weak = std::weak_ptr<WebTransfer>(t)](const WebResponse& r) {
+            if (auto t = weak.lock()) {
+                t->response = r;
+                t->done = true;
+            }
+        },
+        options);
+    return t;
+}
+
 bool ZuvDownloadBase::RetryAfterFailure() {
     if (m_nDownloadCounter > 3) {
         m_result = FAILED;
@@ -34,10 +52,10 @@ bool ZuvDownloadBase::RetryAfterFailure() {
     return true;
 }
 
-bool ZuvDownloadBase::WriteCacheFile(const std::string& path, const std::vector<uint8_t>& bytes,
+bool ZuvDownloadBase::WriteCacheFile(const std::string& path, std::string_view bytes,
                                      bool (*check)(const std::string&)) {
     const std::string temp = path + ".part";
-    if (!Files::WriteAllBytes(temp, bytes)) return false;
+    if (!Files::WriteAllText(temp, bytes)) return false;
     if ((check && !check(temp)) || std::rename(temp.c_str(), path.c_str()) != 0) {
         Files::Delete(temp);
         return false;

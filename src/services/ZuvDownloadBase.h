@@ -4,11 +4,19 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/core/Component.h"
-#include "services/PromoWeb.h"
+#include "platform/net/WebRequest.h"
 
 namespace Zuv {
+
+// One GET a downloader's routine waits for; dropping it aborts the transfer.
+struct WebTransfer {
+    platform::WebRequest request;
+    bool done = false;
+    platform::WebResponse response;
+};
 
 class ZuvDownloadBase : public platform::Component {
 public:
@@ -29,13 +37,13 @@ protected:
     // After a failed attempt: true when another is allowed (and counted), false once the address is
     // spent, with m_result set to FAILED.
     bool RetryAfterFailure();
-    // A GET through the game's web client; the routine waits until `done`.
-    static std::shared_ptr<WebTransfer> Request(const std::string& url, size_t maxBytes) {
-        return PromoWeb::Instance().Get(url, maxBytes);
-    }
+    // A GET through the game's web client; the routine waits until `done` (set on a later frame). Wait on
+    // it through a plain pointer (`[p = t.get()]`): g++ 12 may destroy a lambda inside co_await twice, which
+    // a captured shared_ptr does not survive.
+    static std::shared_ptr<WebTransfer> Request(const std::string& url, size_t maxBytes);
     // Writes `bytes` next to `path` under a temporary name, lets `check` look at that file, then renames
     // it into place; a half-written or refused download never takes the cache name.
-    static bool WriteCacheFile(const std::string& path, const std::vector<uint8_t>& bytes,
+    static bool WriteCacheFile(const std::string& path, std::string_view bytes,
                                bool (*check)(const std::string& tempPath));
 };
 

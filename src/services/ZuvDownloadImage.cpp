@@ -28,9 +28,9 @@ Routine ZuvDownloadImage::DownloadImg(std::string sURL, std::string fileName, bo
             }
         } else {
             auto t = Request(sURL, MAX_BYTES);
-            co_await WaitUntil([t] { return t->done.load(); });
-            if (t->ok) {
-                bytes = std::move(t->body);
+            co_await WaitUntil([p = t.get()] { return p->done; });
+            if (t->response.ok()) {
+                bytes.assign(t->response.body.begin(), t->response.body.end());
                 got = true;
             }
         }
@@ -39,7 +39,8 @@ Routine ZuvDownloadImage::DownloadImg(std::string sURL, std::string fileName, bo
                 m_texture = std::move(tex);
                 if (!cached) {
                     Log::Info(Str("SAVING DOWNLOAD  ", sURL, " to ", path));
-                    if (WriteCacheFile(path, bytes, nullptr))
+                    if (WriteCacheFile(path, {reinterpret_cast<const char*>(bytes.data()), bytes.size()},
+                                       nullptr))
                         Log::Info(Str("SAVING DONE  ", sURL, " to ", path));
                 }
                 m_result = SUCCESS;

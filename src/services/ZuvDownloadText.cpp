@@ -14,9 +14,9 @@ Routine ZuvDownloadText::DownLoad(std::string url) {
 Routine ZuvDownloadText::DownloadFromUrl(std::string url) {
     for (;;) {
         auto t = Request(url, MAX_BYTES);
-        co_await WaitUntil([t] { return t->done.load(); });
-        if (t->ok) {
-            m_text.assign(t->body.begin(), t->body.end());
+        co_await WaitUntil([p = t.get()] { return p->done; });
+        if (t->response.ok()) {
+            m_text = t->response.body;
             m_result = SUCCESS;
             co_return;
         }

@@ -31,10 +31,10 @@ Routine ZuvDownloadVideo::DownloadImg(std::string sURL, std::string fileName, bo
             co_return;
         }
         auto t = Request(sURL, MAX_BYTES);
-        co_await WaitUntil([t] { return t->done.load(); });
-        if (t->ok) {
+        co_await WaitUntil([p = t.get()] { return p->done; });
+        if (t->response.ok()) {
             Log::Info(Str("SAVING DOWNLOAD  ", sURL, " to ", path));
-            if (WriteCacheFile(path, t->body, &OpensAsVideo)) {
+            if (WriteCacheFile(path, t->response.body, &OpensAsVideo)) {
                 Log::Info(Str("SAVING DONE  ", sURL, " to ", path));
                 m_videoClipPath = path;
                 m_result = SUCCESS;
