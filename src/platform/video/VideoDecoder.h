@@ -27,7 +27,8 @@ public:
     int height() const;
     double frameRate() const; // frames per second of the stream (25 when the file does not say)
 
-    // Decodes the next frame into `rgba` (width × height × 4 bytes, top row first) and its presentation
+    // Decodes the next frame into `rgba` (width × height × 4 bytes, top row first, plus one spare row that
+    // the scaler may spill into when the width is not a multiple of 16) and its presentation
     // time in seconds from the start of the clip. Allocates nothing once the first frame is out.
     Result Next(uint8_t* rgba, double& seconds);
     // Back to the first frame (for looping); false when the stream cannot seek.

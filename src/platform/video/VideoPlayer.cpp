@@ -64,7 +64,9 @@ void VideoPlayer::DecodeLoop(std::string path) {
     m_width = decoder.width();
     m_height = decoder.height();
     m_fps = decoder.frameRate();
-    const size_t bytes = static_cast<size_t>(m_width) * static_cast<size_t>(m_height) * 4;
+    // libswscale writes whole SIMD blocks: a row may spill a few pixels past the width, so the buffers
+    // carry one spare row.
+    const size_t bytes = static_cast<size_t>(m_width) * static_cast<size_t>(m_height + 1) * 4 + 64;
     for (Slot& s : m_slots)
         s.rgba.assign(bytes, 0);
     m_opened = true;

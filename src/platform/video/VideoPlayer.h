@@ -54,6 +54,11 @@ public:
     long framesShown() const { return m_shown; }     // frames put into the texture
     long framesSkipped() const { return m_skipped; } // frames whose time passed before they were shown
     const UploadInfo& lastUpload() const { return m_lastUpload; }
+    // Frames decoded ahead and not yet shown (for measurements).
+    int queuedFrames() const {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_count;
+    }
 
     void Update() override;
     void OnDestroy() override { Stop(); }

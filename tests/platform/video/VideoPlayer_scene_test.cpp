@@ -61,7 +61,7 @@ TEST_F(VideoPlayerTest, DecoderGivesEachFrameItsColourAndTime) {
     EXPECT_EQ(d.width(), 64);
     EXPECT_EQ(d.height(), 64);
     EXPECT_NEAR(d.frameRate(), 10, 1e-6);
-    std::vector<uint8_t> rgba(64 * 64 * 4);
+    std::vector<uint8_t> rgba(64 * 65 * 4 + 64);
     const Rgb want[] = {RED, GREEN, BLUE, YELLOW};
     double t = -1;
     for (int round = 0; round < 2; ++round) { // the second round after a rewind
@@ -155,6 +155,21 @@ TEST_F(VideoPlayerTest, UploadsOnlyTheRowsThatChanged) {
     Play(0.1);
     EXPECT_EQ(p->framesShown(), 3);
     EXPECT_LE(p->lastUpload().w * p->lastUpload().h, 64 * 4); // an unchanged frame sends (almost) nothing
+}
+
+TEST_F(VideoPlayerTest, WidthsOffTheScalersBlockSizePlayAndLoop) {
+    // The scaler writes in blocks of 16 pixels; these widths make it spill past a row's end.
+    for (int width : {360, 90}) {
+        const std::string path = dataDir.File(std::to_string(width) + "wide.mp4");
+        ASSERT_TRUE(testsupport::MakeClip(path, testsupport::FlatFrames({RED, GREEN}), 10, width, 32));
+        VideoPlayer* p = NewPlayer(path, true);
+        p->Play();
+        Play(0.45);
+        ASSERT_TRUE(p->isPrepared()) << width;
+        EXPECT_EQ(p->texture()->width(), width);
+        EXPECT_TRUE(Shows(*p->texture(), RED)) << width; // 0.45 s of a 0.2 s clip: its first frame again
+        p->Stop();
+    }
 }
 
 TEST_F(VideoPlayerTest, ClipsThatDoNotDecodeFail) {
