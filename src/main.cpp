@@ -30,6 +30,7 @@
 #include "scenes/RunLoop.h"
 #include "scenes/StartupClock.h"
 #include "services/ZuvGameLoader.h"
+#include "services/ZuvCrossPromotionHandler.h"
 
 namespace {
 struct Options {
@@ -55,6 +56,8 @@ struct Options {
     std::string remoteConfig = VORLIX_REMOTE_CONFIG_URL;
     float adFill = 1;
     int adLatencyMs = 300;
+    bool promo = false;
+    std::string promoHost;
 };
 
 bool ParseWindowSize(const std::string& s, int& w, int& h) {
@@ -210,6 +213,8 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(0.0, 1.0));
     app.add_option("--ad-latency", opt.adLatencyMs, "Milliseconds the house-ad network takes to load an ad (default 300)")
         ->check(CLI::Range(0, 60000));
+    app.add_flag("--promo", opt.promo, "Open the full-screen cross-promotion page over home once a video is ready");
+    app.add_option("--promo-host", opt.promoHost, "Address of the file host with the cross-promotion list and videos");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -249,6 +254,8 @@ int main(int argc, char** argv) {
     ads.autoCloseSeconds = opt.autoplay ? 1.f : 0.f; // the pilot does not tap adverts away
     platform::HouseAdsNetwork::Configure(ads);
     if (opt.seed) platform::Random::InitState(opt.seed);
+    if (!opt.promoHost.empty()) Zuv::ZuvCrossPromotionHandler::SetHost(opt.promoHost);
+    Zuv::ZuvCrossPromotionHandler::s_openPageWhenAvailable = opt.promo;
 
     if (opt.dumpLevel >= 0 || opt.dumpCatalogue) {
         platform::Engine engine; // templates are read from prototypes

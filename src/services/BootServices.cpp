@@ -2,6 +2,7 @@
 // (the bootstrapper's own order decides when each starts).
 #include "services/GFiBManager.h"
 #include "services/ZuvAdsHandler.h"
+#include "services/ZuvCrossPromotionHandler.h"
 #include "services/ZuvGameLoader.h"
 
 namespace Zuv {
@@ -9,6 +10,7 @@ namespace Zuv {
 // Each starter guards itself against a second copy, since the bootstrap runs whenever its scene loads.
 void RegisterBootServices() {
     ZuvGameLoader::Register(BootService::RemoteConfig, [] { GFiBManager::Initialize(); });
+    ZuvGameLoader::Register(BootService::CrossPromotion, [] { ZuvCrossPromotionHandler::Initialize(); });
     ZuvGameLoader::Register(BootService::Ads, [] { ZuvAdsHandler::Initialize(); });
 }
 
