@@ -3,6 +3,9 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "scenes/IngameScene.h"
+#include "services/FacebookHandler.h"
+#include "services/ZuvAttribution.h"
+#include "services/ZuvNativeShare.h"
 #include "ui/theLocalizer.h"
 
 namespace scenes {
@@ -13,6 +16,9 @@ void RegisterGameScenes(platform::SceneManager& scenes) {
         platform::GameObject::Create("Boot");
         // Process-wide services that outlive every scene load.
         Zuv::theLocalizer::Initialize();
+        Facebook::FacebookHandler::Initialize();
+        Zuv::ZuvNativeShare::Initialize();
+        Zuv::ZuvAttribution::Initialize();
         platform::Engine::Current().scenes().LoadScene(INGAME_SCENE);
     });
     scenes.RegisterScene(INGAME_SCENE, BuildIngameScene);
