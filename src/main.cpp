@@ -184,7 +184,7 @@ int main(int argc, char** argv) {
         ->check(CLI::NonNegativeNumber);
     app.add_flag("--dump-catalogue", opt.dumpCatalogue, "Print one JSON line per ring template and exit");
     app.add_flag("--mute", opt.mute, "Play without sound");
-    app.add_flag("--stats", opt.stats, "At exit, print frame-time median and 95th percentile, draw calls and peak memory");
+    app.add_flag("--stats", opt.stats, "At exit, print frame-time median, 95th and 99th percentile, draw calls and peak memory");
     app.add_option("--window", opt.window, "Window size in pixels, WxH (default 540x960)");
     auto* shot = app.add_option("--screenshot", opt.screenshot, "Write frame --screenshot-frame as PNG, then exit");
     app.add_option("--screenshot-frame", opt.screenshotFrame, "Frame to capture (default 30)")
