@@ -58,6 +58,7 @@ void ZuvNativeShare::ShareScreenshotWithText(const std::string& text, const std:
     const std::string path = ZuvScreenShotHelper::GetScreenShotPath();
     // Gone at once, so this share cannot pick up an older capture.
     Files::Delete(path);
+    ShareSheet::Get().Dismiss(); // the last share's sheet is no part of this picture
     StartCoroutine(CaptureAndShare(path, text, subject, url, /*alpha=*/false));
 }
 
@@ -80,6 +81,7 @@ void ZuvNativeShare::Screenshot() {
     localtime_r(&now, &local);
     const std::string path = Paths::PersistentDataPath() + "/" + TimeStampedName(local);
     Files::Delete(path);
+    ShareSheet::Get().Dismiss();
     StartCoroutine(CaptureAndShare(path, "", "", "", /*alpha=*/true));
 }
 

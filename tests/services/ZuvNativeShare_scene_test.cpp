@@ -41,6 +41,7 @@ public:
     void DrawOverlay(Color, const Texture*, int, int) override { ++overlays; }
     void EndFrame() override {}
     bool ReadPixels(Texture& out) override {
+        if (onRead) onRead();
         if (m_frame == 0) return false;
         if (out.width() != m_w || out.height() != m_h) out.Resize(m_w, m_h);
         uint8_t* p = out.data();
@@ -55,6 +56,7 @@ public:
     }
     int frame() const { return m_frame; }
     int overlays = 0;
+    std::function<void()> onRead;
 
 private:
     int m_w = 0, m_h = 0, m_frame = 0;
@@ -213,6 +215,14 @@ TEST_F(ShareTest, F12SavesATimeStampedScreenshotAndTheToastOpensItsFolder) {
     host->input().Release();
     Step();
     EXPECT_EQ(Device::Get().openedFolders(), (std::vector<std::string>{dataDir.path()}));
+    // The next screenshot is taken without the toast over the game.
+    bool toastInPicture = true;
+    backend->onRead = [&] { toastInPicture = sheet->toast() != nullptr; };
+    host->input().PressScreenshotKey();
+    Step();
+    backend->onRead = nullptr;
+    EXPECT_FALSE(toastInPicture);
+    EXPECT_EQ(sheet->requests().size(), 2u);
     // And it goes away by itself.
     Step(static_cast<int>(ShareSheetLocal::TOAST_SECONDS * 60) + 2);
     EXPECT_FALSE(sheet->toast());

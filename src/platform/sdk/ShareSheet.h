@@ -20,6 +20,8 @@ class ShareSheet {
 public:
     virtual ~ShareSheet() = default;
     virtual void Share(const ShareRequest& request) = 0;
+    // Takes away what the sheet still shows over the game, before a new screenshot is taken.
+    virtual void Dismiss() {}
 
     // The process's share sheet; the desktop stand-in unless one was set.
     static ShareSheet& Get();

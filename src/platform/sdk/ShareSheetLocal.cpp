@@ -109,9 +109,13 @@ void ShareSheetLocal::Share(const ShareRequest& request) {
     Log::Info(Str("Share: ", request.filePath, request.text.empty() ? "" : " with text"));
     Engine* engine = Engine::CurrentOrNull();
     if (!engine) return;
-    if (GameObject* old = m_toast.get()) DestroyImmediate(old);
+    Dismiss();
     UI::Install(*engine);
     m_toast = BuildToast(request);
+}
+
+void ShareSheetLocal::Dismiss() {
+    if (GameObject* old = m_toast.get()) DestroyImmediate(old);
 }
 
 bool StoreReviewLocal::RequestReview() {

@@ -16,6 +16,7 @@ public:
     static constexpr float TOAST_SECONDS = 5; // real time the toast stays up
 
     void Share(const ShareRequest& request) override;
+    void Dismiss() override;
 
     const std::vector<ShareRequest>& requests() const { return m_requests; }
     // The toast of the last share, while it is up (null otherwise).
