@@ -18,6 +18,7 @@
 #include "platform/storage/Files.h"
 #include "platform/storage/Paths.h"
 #include "scenes/GameScenes.h"
+#include "services/ZuvScreenShotHelper.h"
 #include "support/SceneFixture.h"
 
 using namespace platform;
@@ -86,8 +87,19 @@ TEST(ScreenshotKey, F12SavesTheFrameOnScreenAsPng) {
             lit += png->GetPixel(x, y).r + png->GetPixel(x, y).g > 0.1f;
     EXPECT_GT(lit, 100);
 
+    // A capture outside the frame (a button's click) reads the frame last shown.
+    host->SetBeforePresent([&] { captured = renderer->CaptureScreen(onScreen); });
     host->Step();
+    host->SetBeforePresent(nullptr);
     ASSERT_TRUE(shares->toast()) << "the toast says where the screenshot went";
+    auto atOnce = Texture::FromImage(*Files::ReadAllBytes(
+        Zuv::ZuvScreenShotHelper::TakeScreenshotStatic(nullptr, nullptr, nullptr, nullptr)));
+    ASSERT_TRUE(atOnce);
+    int differ = 0;
+    for (int y = 0; y < atOnce->height(); ++y)
+        for (int x = 0; x < atOnce->width(); ++x)
+            differ += atOnce->GetPixel(x, y) != onScreen.GetPixel(x, y);
+    EXPECT_EQ(differ, 0);
 
     ShareSheet::Set(nullptr);
     renderer->ShutdownBackend();
