@@ -169,6 +169,10 @@ TEST_F(FacebookHandlerTest, GraphResultKeepsOnlyWholeRequestsAndReadsTheirFields
         fb.GraphResultCallback(&b);
         EXPECT_EQ(Ids(fb), (std::vector<std::string>{"r1", "r2"})) << bad;
     }
+    // Deep nesting is read without exhausting the stack, and holds no request.
+    const FBResult deep = Raw("{\"data\":[" + std::string(200000, '[') + std::string(200000, ']') + "]}");
+    fb.GraphResultCallback(&deep);
+    EXPECT_EQ(fb.GetPendingRequestMessage().size(), 2u);
     fb.GraphResultCallback(nullptr);
     EXPECT_EQ(fb.GetPendingRequestMessage().size(), 2u);
 }
@@ -276,6 +280,41 @@ TEST_F(FacebookHandlerTest, LevelEventsCarryTheLevelAndTheOutcome) {
     EXPECT_EQ(level[0]["value"], 0.0);
     EXPECT_EQ(level[1]["params"], (nlohmann::json{{"fb_level", "3"}, {"fb_success", "0"}}));
     EXPECT_TRUE(hint);
+}
+
+TEST_F(FacebookHandlerTest, EveryWrapperCallAnswersOnceThroughHandleResultOnALaterFrame) {
+    FacebookHandler& fb = Boot();
+    LogIn(fb);
+    struct Case {
+        const char* name;
+        std::function<void()> call;
+        const char* answerHolds;
+    };
+    const Case cases[] = {
+        {"ShareLink", [&] { fb.ShareLink("https://example.org/"); }, "postId"},
+        {"ShareLinkPhoto",
+         [&] { fb.ShareLinkPhoto("https://example.org/", "t", "d", "https://example.org/p.png"); }, "postId"},
+        {"ShareFeed", [&] { fb.ShareFeed("", "https://example.org/", "t", "c", "d", "", ""); }, "id"},
+        {"Invite", [&] { fb.Invite("https://example.org/app", ""); }, "didComplete"},
+        {"GetAppLink", [&] { fb.GetAppLink(); }, "did_complete"},
+        {"FetchDeferredAppLinkData", [&] { fb.FetchDeferredAppLinkData(); }, "did_complete"},
+        {"API_ME", [&] { fb.API_ME(); }, ME.c_str()},
+        {"AppRequestMessage", [&] { fb.AppRequestMessage("join", false); }, "cancelled"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> answers;
+        fb.m_HandleResult = [&](const FBResult* r) {
+            answers.push_back(r ? r->error + r->rawResult : "null");
+        };
+        c.call();
+        EXPECT_TRUE(answers.empty()) << c.name;
+        Step(3);
+        ASSERT_EQ(answers.size(), 1u) << c.name;
+        EXPECT_NE(answers[0].find(c.answerHolds), std::string::npos) << c.name << ": " << answers[0];
+    }
+    EXPECT_EQ(Client().shares().size(), 2u);
+    EXPECT_EQ(Client().feeds().size(), 1u);
+    fb.m_HandleResult = nullptr;
 }
 
 TEST_F(FacebookHandlerTest, OfflineAndMissingPermissionsFailThroughTheResult) {
