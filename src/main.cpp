@@ -21,10 +21,12 @@
 #include "platform/render/gl/GLRenderBackend.h"
 #include "platform/render/null/NullRenderBackend.h"
 #include "platform/storage/Paths.h"
+#include "content/LevelCheck.h"
 #include "content/LevelDump.h"
 #include "progress/SaveData.h"
 #include "progress/ZuvSaver.h"
 #include "scenes/GameScenes.h"
+#include "scenes/PlayLevel.h"
 #include "scenes/RunLoop.h"
 #include "scenes/RenderDemo.h"
 
@@ -42,6 +44,8 @@ struct Options {
     bool printSave = false;
     int dumpLevel = -1;
     bool dumpCatalogue = false;
+    std::string checkLevel; // a level file to check
+    std::string playLevel;  // a level file to play
     bool mute = false;
     bool stats = false;
     std::string window = "540x960";
@@ -180,9 +184,12 @@ int main(int argc, char** argv) {
         ->check(CLI::IsMember({"", "good", "bad"}));
     app.add_option("--runs", opt.runs, "Stop after N finished runs")->check(CLI::PositiveNumber);
     app.add_flag("--print-save", opt.printSave, "Print the saved player record as one JSON line and exit");
-    app.add_option("--dump-level", opt.dumpLevel, "Print a freshly generated level N as one JSON line and exit")
+    app.add_option("--dump-level", opt.dumpLevel,
+                   "Print level N as played (designed or freshly generated) as one JSON line and exit")
         ->check(CLI::NonNegativeNumber);
     app.add_flag("--dump-catalogue", opt.dumpCatalogue, "Print one JSON line per ring template and exit");
+    app.add_option("--check-level", opt.checkLevel, "Check a level file, print every problem and exit (1 if any)");
+    app.add_option("--play-level", opt.playLevel, "Play one level file; the save is not touched");
     app.add_flag("--mute", opt.mute, "Play without sound");
     app.add_flag("--stats", opt.stats, "At exit, print frame-time median and 95th percentile, draw calls and peak memory");
     app.add_option("--window", opt.window, "Window size in pixels, WxH (default 540x960)");
@@ -221,6 +228,8 @@ int main(int argc, char** argv) {
     if (opt.offline) platform::Device::Get().SetOffline(true);
     if (opt.seed) platform::Random::InitState(opt.seed);
 
+    if (!opt.checkLevel.empty()) return content::LevelCheck::CheckFile(opt.checkLevel, stdout);
+    if (!opt.playLevel.empty() && !scenes::PreparePlayLevel(opt.playLevel)) return 1;
     if (opt.dumpLevel >= 0 || opt.dumpCatalogue) {
         platform::Engine engine; // templates are read from prototypes
         return opt.dumpLevel >= 0 ? content::LevelDump::DumpLevel(opt.dumpLevel, stdout)

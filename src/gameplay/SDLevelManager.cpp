@@ -134,7 +134,9 @@ void SDLevelManager::LoadLevel(int lvlID) {
         m_colorPartenIndex = SDGameManager::I->m_rsManager->UpdateSkin(m_currentVortex);
     if (!m_levelTemplate) return;
     const LevelData* data = nullptr;
-    if (lvlID >= 0 && lvlID < static_cast<int>(m_dataLevels.size())) {
+    // A designed entry without rings stands for a file that could not be used: that index is generated.
+    if (lvlID >= 0 && lvlID < static_cast<int>(m_dataLevels.size()) &&
+        !m_dataLevels[static_cast<size_t>(lvlID)].m_obstacles.empty()) {
         data = &m_dataLevels[static_cast<size_t>(lvlID)];
     } else {
         // A lost level played again keeps its layout; a new index generates a new one.
