@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <unordered_set>
 
 #include "progress/UserStorage.h"
 
@@ -43,6 +44,26 @@ void SaveData::SetSkinOwned(int32_t skin) {
     m_skinsOwned.push_back(skin);
     m_currentSkin = skin;
     SaveNow();
+}
+
+void SaveData::GrantSkins(const std::vector<int32_t>& skins) {
+    std::unordered_set<int32_t> owned(m_skinsOwned.begin(), m_skinsOwned.end());
+    bool changed = false;
+    for (int32_t skin : skins)
+        if (owned.insert(skin).second) {
+            m_skinsOwned.push_back(skin);
+            changed = true;
+        }
+    if (changed) SaveNow();
+}
+
+bool SaveData::ClampForRun(int32_t snakeSkinCount, int32_t pipeSkinCount) {
+    const SaveData before = *this;
+    m_currentLevel = std::clamp(m_currentLevel, 0, MAX_LEVEL);
+    m_diamond = std::max(m_diamond, 0);
+    if (snakeSkinCount >= 0 && (m_currentSkin < 0 || m_currentSkin >= snakeSkinCount)) m_currentSkin = 0;
+    if (pipeSkinCount >= 0 && (m_vortexSkin < 0 || m_vortexSkin >= pipeSkinCount)) m_vortexSkin = 0;
+    return !(before == *this);
 }
 
 void SaveData::SetVortexSkin(int32_t skin) {

@@ -6,8 +6,12 @@
 #include <nettle/pbkdf2.h>
 #include <sys/random.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 #include "platform/core/Log.h"
@@ -181,6 +185,37 @@ std::string ZuvSaver::FilePath(std::string_view extend) {
     return platform::Files::Join(platform::Paths::PersistentDataPath(), name);
 }
 
+std::optional<std::string> ZuvSaver::KeepUnreadable(std::string_view extend, size_t keep) {
+    const std::string path = FilePath(extend);
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
+    const std::string dir = platform::Paths::PersistentDataPath();
+    const std::string prefix = std::string(SAVE_FILE_NAME) + std::string(extend) + ".unreadable-";
+    // Within one second the copies are numbered after every one already there, so names sort by age.
+    std::string name = prefix + stamp;
+    int last = 0;
+    for (const std::string& other : platform::Files::List(dir, name + "*")) {
+        last = std::max(last, 1);
+        if (other.size() > name.size() + 1 && other[name.size()] == '-')
+            last = std::max(last, std::atoi(other.c_str() + name.size() + 1));
+    }
+    if (last > 0) {
+        char n[16];
+        std::snprintf(n, sizeof n, "-%03d", last + 1);
+        name += n;
+    }
+    const std::string aside = platform::Files::Join(dir, name);
+    if (std::rename(path.c_str(), aside.c_str()) != 0) return std::nullopt;
+    // The oldest copies go.
+    auto copies = platform::Files::List(dir, prefix + "*");
+    for (size_t i = 0; i + keep < copies.size(); ++i)
+        platform::Files::Delete(platform::Files::Join(dir, copies[i]));
+    return aside;
+}
+
 bool ZuvSaver::IsExists(std::string_view extend) {
     return platform::Files::Exists(FilePath(extend));
 }
@@ -197,6 +232,7 @@ bool ZuvSaver::SaveJson(const std::string& json, std::string_view extend) {
         return false;
     }
     m_bDirty = false;
+    ++m_saveCount;
     return true;
 }
 
