@@ -27,6 +27,7 @@
 #include "progress/ZuvSaver.h"
 #include "scenes/GameScenes.h"
 #include "scenes/PlayLevel.h"
+#include "scenes/StartupChecks.h"
 #include "scenes/RunLoop.h"
 #include "scenes/RenderDemo.h"
 
@@ -46,6 +47,7 @@ struct Options {
     bool dumpCatalogue = false;
     std::string checkLevel; // a level file to check
     std::string playLevel;  // a level file to play
+    bool ephemeral = false;  // play in a throw-away data folder
     bool mute = false;
     bool stats = false;
     std::string window = "540x960";
@@ -190,6 +192,7 @@ int main(int argc, char** argv) {
     app.add_flag("--dump-catalogue", opt.dumpCatalogue, "Print one JSON line per ring template and exit");
     app.add_option("--check-level", opt.checkLevel, "Check a level file, print every problem and exit (1 if any)");
     app.add_option("--play-level", opt.playLevel, "Play one level file; the save is not touched");
+    app.add_flag("--ephemeral", opt.ephemeral, "Play without saving anything (a throw-away data folder)");
     app.add_flag("--mute", opt.mute, "Play without sound");
     app.add_flag("--stats", opt.stats, "At exit, print frame-time median and 95th percentile, draw calls and peak memory");
     app.add_option("--window", opt.window, "Window size in pixels, WxH (default 540x960)");
@@ -213,6 +216,8 @@ int main(int argc, char** argv) {
     if (!opt.screenshot.empty() && opt.screenshot.back() == '/')
         return Fail("--screenshot wants a file name, not a folder");
 
+    if (app.count("--data-dir") && opt.dataDir.empty()) return Fail("--data-dir wants a folder name");
+
     platform::Log::SetEnabled(opt.log);
     if (!opt.dataDir.empty()) platform::Paths::SetPersistentDataPath(opt.dataDir);
     if (opt.printSave) {
@@ -226,14 +231,19 @@ int main(int argc, char** argv) {
         return data ? 0 : 1;
     }
     if (opt.offline) platform::Device::Get().SetOffline(true);
-    if (opt.seed) platform::Random::InitState(opt.seed);
 
+    // Read-only tools: no lock, nothing written.
     if (!opt.checkLevel.empty()) return content::LevelCheck::CheckFile(opt.checkLevel, stdout);
-    if (!opt.playLevel.empty() && !scenes::PreparePlayLevel(opt.playLevel)) return 1;
     if (opt.dumpLevel >= 0 || opt.dumpCatalogue) {
+        if (opt.seed) platform::Random::InitState(opt.seed);
         platform::Engine engine; // templates are read from prototypes
         return opt.dumpLevel >= 0 ? content::LevelDump::DumpLevel(opt.dumpLevel, stdout)
                                   : content::LevelDump::DumpCatalogue(stdout);
     }
+    // A session: the content it needs, then a data folder of its own, and only then the save.
+    if (int rc = scenes::CheckEssentialContent()) return rc;
+    if (!opt.playLevel.empty() && !scenes::PreparePlayLevel(opt.playLevel)) return 1;
+    if (int rc = scenes::OpenDataFolder(opt.ephemeral && opt.playLevel.empty())) return rc;
+    if (opt.seed) platform::Random::InitState(opt.seed);
     return opt.headless ? RunHeadless(opt) : RunWindow(opt, width, height);
 }
