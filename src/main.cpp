@@ -194,7 +194,7 @@ int main(int argc, char** argv) {
     app.add_option("--play-level", opt.playLevel, "Play one level file; the save is not touched");
     app.add_flag("--ephemeral", opt.ephemeral, "Play without saving anything (a throw-away data folder)");
     app.add_flag("--mute", opt.mute, "Play without sound");
-    app.add_flag("--stats", opt.stats, "At exit, print frame-time median and 95th percentile, draw calls and peak memory");
+    app.add_flag("--stats", opt.stats, "At exit, print frame-time median, 95th and 99th percentile, draw calls and peak memory");
     app.add_option("--window", opt.window, "Window size in pixels, WxH (default 540x960)");
     auto* shot = app.add_option("--screenshot", opt.screenshot, "Write frame --screenshot-frame as PNG, then exit");
     app.add_option("--screenshot-frame", opt.screenshotFrame, "Frame to capture (default 30)")
