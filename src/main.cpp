@@ -1,6 +1,7 @@
 // The vorlix executable: parses the command line, sets up the engine and runs the game.
 #include <CLI/CLI.hpp>
 
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -64,6 +65,24 @@ bool ParseWindowSize(const std::string& s, int& w, int& h) {
     w = std::stoi(s.substr(0, x));
     h = std::stoi(s.substr(x + 1));
     return w >= 64 && h >= 64 && w <= 16384 && h <= 16384;
+}
+
+// An integer option with one documented range and one short message for anything outside it.
+template <class T>
+void IntOption(CLI::App& app, const char* name, T& target, long long lo, long long hi, const std::string& help) {
+    app.add_option_function<std::string>(
+           name,
+           [name, &target, lo, hi](const std::string& text) {
+               long long v = 0;
+               const char* end = text.data() + text.size();
+               auto [ptr, ec] = std::from_chars(text.data(), end, v);
+               if (ec != std::errc() || ptr != end || v < lo || v > hi)
+                   throw CLI::ValidationError(std::string(name) + " wants a whole number from " + std::to_string(lo) +
+                                              " to " + std::to_string(hi) + " (got '" + text.substr(0, 24) + "')");
+               target = static_cast<T>(v);
+           },
+           help + " (" + std::to_string(lo) + ".." + std::to_string(hi) + ")")
+        ->type_name("N");
 }
 
 int Fail(const std::string& msg) {
@@ -176,19 +195,18 @@ int main(int argc, char** argv) {
     Options opt;
     CLI::App app{"Vorlix: steer the snake through the rings of the tube."};
     app.add_flag("--headless", opt.headless, "Run without a window, sound or real clock");
-    app.add_option("--frames", opt.frames, "Stop after N frames")->check(CLI::NonNegativeNumber);
+    IntOption(app, "--frames", opt.frames, 0, 1000000000, "Stop after N frames");
     app.add_option("--data-dir", opt.dataDir, "Folder for the save file and preferences");
-    app.add_option("--seed", opt.seed, "Seed of the shared random source");
+    IntOption(app, "--seed", opt.seed, 0, 4294967295LL, "Seed of the shared random source");
     app.add_flag("--log", opt.log, "Print the engine log to stderr");
     app.add_flag("--offline", opt.offline, "Act as if there were no internet connection");
     app.add_option("--autoplay", opt.autoplayMode, "Let the built-in pilot play: good (default) or bad")
         ->expected(0, 1)
         ->check(CLI::IsMember({"", "good", "bad"}));
-    app.add_option("--runs", opt.runs, "Stop after N finished runs")->check(CLI::PositiveNumber);
+    IntOption(app, "--runs", opt.runs, 1, 1000000, "Stop after N finished runs");
     app.add_flag("--print-save", opt.printSave, "Print the saved player record as one JSON line and exit");
-    app.add_option("--dump-level", opt.dumpLevel,
-                   "Print level N as played (designed or freshly generated) as one JSON line and exit")
-        ->check(CLI::NonNegativeNumber);
+    IntOption(app, "--dump-level", opt.dumpLevel, 0, Zuv::SaveData::MAX_LEVEL,
+              "Print level N as played (designed or freshly generated) as one JSON line and exit");
     app.add_flag("--dump-catalogue", opt.dumpCatalogue, "Print one JSON line per ring template and exit");
     app.add_option("--check-level", opt.checkLevel, "Check a level file, print every problem and exit (1 if any)");
     app.add_option("--play-level", opt.playLevel, "Play one level file; the save is not touched");
@@ -197,9 +215,8 @@ int main(int argc, char** argv) {
     app.add_flag("--stats", opt.stats, "At exit, print frame-time median, 95th and 99th percentile, draw calls and peak memory");
     app.add_option("--window", opt.window, "Window size in pixels, WxH (default 540x960)");
     auto* shot = app.add_option("--screenshot", opt.screenshot, "Write frame --screenshot-frame as PNG, then exit");
-    app.add_option("--screenshot-frame", opt.screenshotFrame, "Frame to capture (default 30)")
-        ->check(CLI::PositiveNumber)
-        ->needs(shot);
+    IntOption(app, "--screenshot-frame", opt.screenshotFrame, 1, 1000000, "Frame to capture (default 30)");
+    app.get_option("--screenshot-frame")->needs(shot);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
