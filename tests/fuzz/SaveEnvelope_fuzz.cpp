@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/Log.h"
 #include "progress/SaveData.h"
 #include "progress/ZuvSaver.h"
 
@@ -16,6 +17,12 @@ void Require(bool ok) {
 // The pass phrase of the independent vectors in tests/data, whose files seed the corpus.
 constexpr std::string_view PASS = "abcdefghijk";
 } // namespace
+
+// The envelope logs why a text does not open; millions of such lines would only slow the run.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    platform::Log::SetEnabled(false);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
