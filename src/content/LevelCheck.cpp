@@ -55,7 +55,8 @@ struct Reader {
         for (int i = 0; i < 3; ++i) {
             const char axis[2] = {"xyz"[i], 0};
             auto c = it->find(axis);
-            if (c == it->end() || !c->is_number() || !std::isfinite(c->get<double>())) {
+            if (c == it->end() || !c->is_number() || !std::isfinite(c->get<double>()) ||
+                std::fabs(c->get<double>()) > std::numeric_limits<float>::max()) {
                 Problem(Str("\"", key, ".", axis, "\" is missing or not a finite number"));
                 ok = false;
             } else {

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
+#include <limits>
 
 #include "content/TubeGeometry.h"
 #include "platform/core/Log.h"
@@ -46,9 +48,22 @@ ArcDef GapArc(const GapDef& g) {
     return {g.at - g.width / 2, g.at + g.width / 2};
 }
 
+// A number that fits a float; anything else (a string, 1e300) reads as NaN, which every range check below
+// refuses.
 float Num(const json& j, const char* key, float fallback) {
     auto it = j.find(key);
-    return it != j.end() && it->is_number() ? it->get<float>() : fallback;
+    if (it == j.end()) return fallback;
+    if (!it->is_number()) return std::numeric_limits<float>::quiet_NaN();
+    const double v = it->get<double>();
+    return std::isfinite(v) && std::fabs(v) <= std::numeric_limits<float>::max()
+               ? static_cast<float>(v)
+               : std::numeric_limits<float>::quiet_NaN();
+}
+
+bool Finite(std::initializer_list<float> values) {
+    for (float v : values)
+        if (!std::isfinite(v)) return false;
+    return true;
 }
 
 std::optional<ObstacleDef> ReadTemplate(const json& j, std::string& why) {
@@ -57,7 +72,7 @@ std::optional<ObstacleDef> ReadTemplate(const json& j, std::string& why) {
         return std::nullopt;
     }
     ObstacleDef d;
-    d.name = j.value("name", std::string());
+    if (auto it = j.find("name"); it != j.end() && it->is_string()) d.name = it->get<std::string>();
     d.diff = Num(j, "diff", 0);
     d.weight = Num(j, "weight", 10);
     const float trap = Num(j, "trap", 0); // checked below; cast only once in range
@@ -72,14 +87,22 @@ std::optional<ObstacleDef> ReadTemplate(const json& j, std::string& why) {
     if (auto it = j.find("swing"); it != j.end() && it->is_array())
         for (const auto& s : *it)
             if (s.is_object())
-                d.swings.push_back({Num(s, "centre", 0), Num(s, "amplitude", 0), Num(s, "width", 0),
-                                    Num(s, "speed", 1), s.value("randomDir", false)});
+                d.swings.push_back(
+                    {Num(s, "centre", 0), Num(s, "amplitude", 0), Num(s, "width", 0), Num(s, "speed", 1),
+                     s.contains("randomDir") && s["randomDir"].is_boolean() && s["randomDir"].get<bool>()});
 
     auto bad = [&](const std::string& w) {
         why = platform::Str("template \"", d.name, "\": ", w);
         return std::nullopt;
     };
     if (d.name.empty()) return bad("has no name");
+    for (const auto& g : d.gaps)
+        if (!Finite({g.at, g.width})) return bad("a gap has an angle or width that is not a number");
+    for (const auto& a : d.deadly)
+        if (!Finite({a.from, a.to})) return bad("a deadly arc has an end that is not a number");
+    for (const auto& w : d.swings)
+        if (!Finite({w.centre, w.amplitude, w.width, w.speed}))
+            return bad("a blade has a value that is not a number");
     if (!(d.diff >= 0 && d.diff <= 10)) return bad("difficulty outside 0..10");
     // Weights are summed as floats and turned into whole numbers: keep every sum far from overflowing.
     if (!(d.weight > 0 && d.weight <= MAX_WEIGHT))
