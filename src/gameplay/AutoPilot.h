@@ -1,4 +1,5 @@
-// The built-in pilot: plays the game through the scripted pointer only, as a finger would. `Good` reads
+// The built-in pilot: plays the game through the scripted pointer only, as a finger would (or, with
+// `Controls::Keys`, through the arrow keys and Space, as a desktop player would). `Good` reads
 // where the next ring's gaps are and drags toward the nearest; `Bad` drags toward a random spot of each
 // ring that is not a gap (a red part when the ring has one), with a shaky hand, so it hits rings.
 #pragma once
@@ -14,7 +15,8 @@ class SDLevelManager;
 class AutoPilot {
 public:
     enum class Skill { Good, Bad };
-    explicit AutoPilot(Skill skill, uint32_t seed = 1);
+    enum class Controls { Pointer, Keys };
+    explicit AutoPilot(Skill skill, uint32_t seed = 1, Controls controls = Controls::Pointer);
 
     // Once per frame, before the engine samples the input.
     void Update(platform::ScriptedInput& input, int screenWidth, int screenHeight);
@@ -25,10 +27,15 @@ public:
 private:
     // Horizontal drag in pixels for this frame.
     float Steer(const SDLevelManager& lm);
+    // The spin (radians per second) the pilot wants now, and the pivot's current spin.
+    float WantedSpin(const SDLevelManager& lm, float& spin);
+    void UpdateKeys(platform::ScriptedInput& input, SDLevelManager* lm);
+    void HoldOnly(platform::ScriptedInput& input, platform::KeyCode key);
     float BadTarget(const SDObstacle& ring, float headAngle);
     float NextRandom(); // in [0, 1)
 
     Skill m_skill;
+    Controls m_controls;
     uint64_t m_state;
     int m_tapFrames = 0;                   // frames the replay tap is held
     const SDObstacle* m_badRing = nullptr; // the ring the bad pilot has picked a spot on

@@ -25,9 +25,10 @@ int RunLoop(const std::function<bool()>& step, platform::ScriptedInput* pilotInp
             const RunLoopOptions& options) {
     std::unique_ptr<Snake::AutoPilot> pilot;
     if (options.autoplay && pilotInput)
-        pilot = std::make_unique<Snake::AutoPilot>(options.badPilot ? Snake::AutoPilot::Skill::Bad
-                                                                    : Snake::AutoPilot::Skill::Good,
-                                                   options.seed ? options.seed : 7u);
+        pilot = std::make_unique<Snake::AutoPilot>(
+            options.badPilot ? Snake::AutoPilot::Skill::Bad : Snake::AutoPilot::Skill::Good,
+            options.seed ? options.seed : 7u,
+            options.pilotKeys ? Snake::AutoPilot::Controls::Keys : Snake::AutoPilot::Controls::Pointer);
     long finished = 0;
     SDLevelManager::s_onRunFinished = [&finished](const Snake::RunReport& r) {
         ++finished;

@@ -12,8 +12,9 @@ namespace scenes {
 struct RunLoopOptions {
     bool autoplay = false;
     bool badPilot = false;
-    long runs = -1;   // stop after this many finished runs (-1: no limit)
-    long frames = -1; // stop after this many frames (-1: no limit)
+    bool pilotKeys = false; // the pilot steers with the arrow keys instead of the pointer
+    long runs = -1;         // stop after this many finished runs (-1: no limit)
+    long frames = -1;       // stop after this many frames (-1: no limit)
     uint32_t seed = 0;
 };
 

@@ -47,7 +47,7 @@ SdlHost::SdlHost(Engine& engine, SdlHostConfig config) : m_engine(engine), m_con
     Log::Info(Str("Window ", m_config.width, "x", m_config.height, " on ", m_glRenderer,
                   m_vsync ? " (vsync)" : " (timer pacing)"));
 
-    m_engine.SetInputSource(&m_input);
+    m_engine.SetInputSource(&m_steering);
     Device::Get().SetCanOpenExternally(true);
     // Gamepads are optional: without the subsystem, vibration stays a log line and a counter.
     m_padsReady = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
@@ -56,7 +56,7 @@ SdlHost::SdlHost(Engine& engine, SdlHostConfig config) : m_engine(engine), m_con
 }
 
 SdlHost::~SdlHost() {
-    if (m_engine.inputSource() == &m_input) m_engine.SetInputSource(nullptr);
+    if (m_engine.inputSource() == &m_steering) m_engine.SetInputSource(nullptr);
     if (m_pad) {
         Device::Get().SetRumble({});
         SDL_GameControllerClose(m_pad);
@@ -90,14 +90,23 @@ void SdlHost::SetPaused(bool paused) {
 void SdlHost::HandleWindowEvent(int windowEvent) {
     switch (windowEvent) {
     case SDL_WINDOWEVENT_SIZE_CHANGED:
-    case SDL_WINDOWEVENT_RESIZED: RefreshSize(); break;
+    case SDL_WINDOWEVENT_RESIZED:
+        RefreshSize();
+        break;
     case SDL_WINDOWEVENT_HIDDEN:
-    case SDL_WINDOWEVENT_MINIMIZED: SetPaused(true); break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+        SetPaused(true);
+        break;
     case SDL_WINDOWEVENT_SHOWN:
     case SDL_WINDOWEVENT_RESTORED:
-    case SDL_WINDOWEVENT_MAXIMIZED: SetPaused(false); break;
-    case SDL_WINDOWEVENT_CLOSE: m_quit = true; break;
-    default: break;
+    case SDL_WINDOWEVENT_MAXIMIZED:
+        SetPaused(false);
+        break;
+    case SDL_WINDOWEVENT_CLOSE:
+        m_quit = true;
+        break;
+    default:
+        break;
     }
 }
 
@@ -140,9 +149,10 @@ bool SdlHost::Step() {
         return true;
     }
 
-    float delta = m_config.fixedDelta > 0
-                      ? m_config.fixedDelta
-                      : static_cast<float>(static_cast<double>(start - m_lastCounter) / static_cast<double>(freq));
+    float delta =
+        m_config.fixedDelta > 0
+            ? m_config.fixedDelta
+            : static_cast<float>(static_cast<double>(start - m_lastCounter) / static_cast<double>(freq));
     m_lastCounter = start;
     m_engine.Tick(delta);
     if (m_beforePresent) m_beforePresent();
@@ -154,9 +164,9 @@ bool SdlHost::Step() {
         // Vsync may be granted and still not wait (Xvfb): the timer is the backstop.
         const int fps = Time::targetFrameRate > 0 ? Time::targetFrameRate : 60;
         const double period = 1.0 / fps;
-        const double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - start) / static_cast<double>(freq);
-        if (elapsed < period)
-            std::this_thread::sleep_for(std::chrono::duration<double>(period - elapsed));
+        const double elapsed =
+            static_cast<double>(SDL_GetPerformanceCounter() - start) / static_cast<double>(freq);
+        if (elapsed < period) std::this_thread::sleep_for(std::chrono::duration<double>(period - elapsed));
     }
     return !m_quit;
 }

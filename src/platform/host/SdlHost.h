@@ -9,6 +9,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/input/SdlInput.h"
+#include "platform/input/SteeringInput.h"
 
 struct SDL_Window;
 struct _SDL_GameController;
@@ -20,9 +21,9 @@ struct SdlHostConfig {
     int height = 960;
     std::string title = "Vorlix";
     bool vsync = true;
-    bool hidden = false;    // no visible window (tests, benchmarks)
-    bool pace = true;       // sleep to the target frame rate
-    float fixedDelta = 0;   // > 0: every frame advances by this instead of the wall clock (screenshots)
+    bool hidden = false;  // no visible window (tests, benchmarks)
+    bool pace = true;     // sleep to the target frame rate
+    float fixedDelta = 0; // > 0: every frame advances by this instead of the wall clock (screenshots)
 };
 
 class SdlHost {
@@ -60,6 +61,7 @@ private:
     Engine& m_engine;
     SdlHostConfig m_config;
     SdlInput m_input;
+    SteeringInput m_steering{m_input}; // keys and pad steer through the same pointer
     SDL_Window* m_window = nullptr;
     _SDL_GameController* m_pad = nullptr; // first connected gamepad, rumbles on vibration
     bool m_padsReady = false;
