@@ -11,6 +11,7 @@
 #include "ui/RadiusRaycaster.h"
 #include "ui/RadiusTouchUI.h"
 #include "ui/UIArt.h"
+#include "ui/MenuFocus.h"
 #include "ui/UIHandler.h"
 #include "ui/UIHome.h"
 #include "ui/UILeaderboard.h"
@@ -179,6 +180,7 @@ const Prefab& MenuSystem::Template() {
         BuildSettings(root.transform());
         BuildLeaderboard(root.transform());
         root.AddComponent<UIHandler>();
+        root.AddComponent<MenuFocus>();
     });
     return prefab;
 }

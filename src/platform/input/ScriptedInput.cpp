@@ -15,6 +15,7 @@ void ScriptedInput::MoveTo(Vector2 pos) {
 }
 
 void ScriptedInput::PressKey(KeyCode k) {
+    if (k == KeyCode::Escape && !m_keys[static_cast<size_t>(k)]) m_back = true; // Escape is the back key
     if (!m_keys[static_cast<size_t>(k)]) m_keyEdges[static_cast<size_t>(k)] = true;
     m_keys[static_cast<size_t>(k)] = true;
 }
@@ -24,6 +25,7 @@ void ScriptedInput::ReleaseKey(KeyCode k) {
 }
 
 void ScriptedInput::PressPad(PadButton b) {
+    if (b == PadButton::B && !m_pad[static_cast<size_t>(b)]) m_back = true;
     if (!m_pad[static_cast<size_t>(b)]) m_padEdges[static_cast<size_t>(b)] = true;
     m_pad[static_cast<size_t>(b)] = true;
 }
