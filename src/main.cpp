@@ -2,6 +2,7 @@
 #include <CLI/CLI.hpp>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
@@ -21,6 +22,7 @@
 #include "platform/render/gl/GLRenderBackend.h"
 #include "platform/render/null/NullRenderBackend.h"
 #include "platform/storage/Paths.h"
+#include "content/AssetFolder.h"
 #include "content/LevelDump.h"
 #include "progress/SaveData.h"
 #include "progress/ZuvSaver.h"
@@ -99,7 +101,26 @@ int RunHeadless(const Options& opt) {
     return rc;
 }
 
+// True when SDL will find no screen to open a window on (it would silently draw offscreen).
+bool NoDisplay() {
+    auto set = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v && *v;
+    };
+    return !set("SDL_VIDEODRIVER") && !set("DISPLAY") && !set("WAYLAND_DISPLAY");
+}
+
 int RunWindow(const Options& opt, int width, int height) {
+    if (NoDisplay()) {
+        // A bounded run (a capture, a frame or run limit) still works offscreen; play needs a screen.
+        if (opt.screenshot.empty() && opt.frames < 0 && opt.runs < 0) {
+            std::fprintf(stderr, "vorlix: no display found (DISPLAY and WAYLAND_DISPLAY are unset); run "
+                                 "'vorlix --headless' to play without a window, or start it under xvfb-run\n");
+            return 1;
+        }
+        std::fprintf(stderr, "vorlix: no display found; drawing offscreen instead, nothing will be shown\n");
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    }
     platform::Engine engine;
     platform::SdlHostConfig cfg;
     cfg.width = width;
@@ -140,7 +161,7 @@ int RunWindow(const Options& opt, int width, int height) {
     }
     // The pilot's finger replaces the mouse.
     platform::ScriptedInput pilotInput;
-    if (opt.autoplay) engine.SetInputSource(&pilotInput);
+    if (opt.autoplay) host->steering().SetInner(pilotInput);
     scenes::RunLoopOptions run;
     run.autoplay = opt.autoplay;
     run.badPilot = opt.autoplayMode == "bad";
@@ -156,7 +177,7 @@ int RunWindow(const Options& opt, int width, int height) {
         },
         opt.autoplay ? &pilotInput : nullptr, run);
     if (opt.stats) stats.Print(stdout);
-    if (opt.autoplay) engine.SetInputSource(nullptr);
+    if (opt.autoplay) host->steering().SetInner(host->input());
     renderer->ShutdownBackend(); // while the GL context still exists
     if (capturing && result < 0) {
         std::fprintf(stderr, "vorlix: the window closed before frame %ld\n", opt.screenshotFrame);
@@ -217,6 +238,12 @@ int main(int argc, char** argv) {
         auto data = Zuv::ZuvSaver::Load<Zuv::SaveData>();
         std::puts(data ? data->ToJson().c_str() : "unreadable save");
         return data ? 0 : 1;
+    }
+    // Checked before anything loads: a broken install names its folder and leaves the save alone.
+    if (auto problem = content::AssetFolder::Problem(platform::Paths::AssetsPath())) {
+        std::fprintf(stderr, "vorlix: %s (reinstall the game, or point VORLIX_ASSETS_DIR at its assets)\n",
+                     problem->c_str());
+        return 1;
     }
     if (opt.offline) platform::Device::Get().SetOffline(true);
     if (opt.seed) platform::Random::InitState(opt.seed);

@@ -49,6 +49,7 @@ public:
     void SetWindowSize(int width, int height);
 
     SdlInput& input() { return m_input; }
+    SteeringInput& steering() { return m_steering; }
     Engine& engine() { return m_engine; }
     const std::string& glRenderer() const { return m_glRenderer; }
 

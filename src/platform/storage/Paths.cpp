@@ -32,6 +32,9 @@ std::string DefaultAssetsDir() {
     std::error_code ec;
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (!ec) {
+        // An installed game: <prefix>/bin/vorlix with its data in <prefix>/share/vorlix.
+        if (exe.parent_path().filename() == "bin") return (exe.parent_path().parent_path() / "share" / "vorlix").string();
+        // A build tree: the assets folder of the source tree above the binary.
         for (fs::path dir = exe.parent_path(); !dir.empty() && dir != dir.root_path(); dir = dir.parent_path())
             if (fs::is_regular_file(dir / "assets" / "obstacles.json", ec) ||
                 fs::is_directory(dir / "assets" / "Text", ec))
