@@ -1,13 +1,21 @@
 // The vorlix executable: parses the command line, sets up the engine and runs the game.
 #include <CLI/CLI.hpp>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
+#include "content/AssetFolder.h"
+#include "content/LevelDump.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -21,14 +29,15 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/gl/GLRenderBackend.h"
 #include "platform/render/null/NullRenderBackend.h"
+#include "platform/storage/Files.h"
 #include "platform/storage/Paths.h"
-#include "content/AssetFolder.h"
-#include "content/LevelDump.h"
 #include "progress/SaveData.h"
 #include "progress/ZuvSaver.h"
 #include "scenes/GameScenes.h"
-#include "scenes/RunLoop.h"
 #include "scenes/RenderDemo.h"
+#include "scenes/Replay.h"
+#include "scenes/ReplaySession.h"
+#include "scenes/RunLoop.h"
 
 namespace {
 struct Options {
@@ -49,7 +58,43 @@ struct Options {
     std::string window = "540x960";
     std::string screenshot;
     long screenshotFrame = 30;
+    std::string screenshotAt; // moments to capture, comma-separated
+    std::string record;       // write a replay of every run here
+    std::string replay;       // play this replay back
+    std::optional<scenes::Replay> replayData;
 };
+
+// A replay file read and checked; the caller exits 2 when it is refused.
+std::optional<scenes::Replay> LoadReplay(const std::string& path) {
+    auto bytes = platform::Files::ReadAllBytes(path);
+    if (!bytes) {
+        std::fprintf(stderr, "vorlix: cannot read the replay %s\n", path.c_str());
+        return std::nullopt;
+    }
+    std::string error;
+    auto replay = scenes::Replay::Parse(bytes->data(), bytes->size(), error);
+    if (!replay) std::fprintf(stderr, "vorlix: %s: %s\n", path.c_str(), error.c_str());
+    return replay;
+}
+
+std::vector<std::string> SplitList(const std::string& list) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    while (!list.empty() && start <= list.size()) {
+        const size_t comma = std::min(list.find(',', start), list.size());
+        out.push_back(list.substr(start, comma - start));
+        start = comma + 1;
+    }
+    return out;
+}
+
+// `--screenshot shots/run.png` with the moment "fever" writes shots/run-fever.png.
+std::string MomentFile(const std::string& base, const std::string& moment) {
+    const size_t slash = base.find_last_of('/');
+    const size_t dot = base.find_last_of('.');
+    const bool ext = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    return (ext ? base.substr(0, dot) : base) + "-" + moment + ".png";
+}
 
 bool ParseWindowSize(const std::string& s, int& w, int& h) {
     const size_t x = s.find('x');
@@ -61,6 +106,19 @@ bool ParseWindowSize(const std::string& s, int& w, int& h) {
     h = std::stoi(s.substr(x + 1));
     return w >= 64 && h >= 64 && w <= 16384 && h <= 16384;
 }
+
+// A temporary data folder, removed again at exit.
+struct ScratchDir {
+    std::string path;
+    ScratchDir() {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "vorlix-replay-XXXXXX").string();
+        path = ::mkdtemp(tmpl.data()) ? tmpl : std::string();
+    }
+    ~ScratchDir() {
+        std::error_code ec;
+        if (!path.empty()) std::filesystem::remove_all(path, ec);
+    }
+};
 
 int Fail(const std::string& msg) {
     std::fprintf(stderr, "vorlix: %s\n", msg.c_str());
@@ -74,13 +132,26 @@ void ShowDemoIfEmpty() {
 
 int RunHeadless(const Options& opt) {
     platform::Engine engine;
-    auto* renderer =
-        engine.AddSystem(std::make_unique<platform::Renderer>(std::make_unique<platform::NullRenderBackend>()));
+    auto* renderer = engine.AddSystem(
+        std::make_unique<platform::Renderer>(std::make_unique<platform::NullRenderBackend>()));
     engine.AddSystem(platform::AudioSystem::CreateDefault(true));
     scenes::RegisterGameScenes(engine.scenes());
     platform::HeadlessHost host(engine);
+    if (opt.replayData) {
+        scenes::ReplayInput input;
+        engine.SetInputSource(&input);
+        const int rc = scenes::PlayReplay(
+            [&](float delta) {
+                engine.Tick(delta);
+                return true;
+            },
+            input, *opt.replayData, opt.replay);
+        engine.SetInputSource(nullptr);
+        return rc;
+    }
     engine.scenes().LoadSceneNow(scenes::FIRST_SCENE);
     scenes::RunLoopOptions run;
+    run.record = opt.record;
     run.autoplay = opt.autoplay;
     run.badPilot = opt.autoplayMode == "bad";
     run.runs = opt.runs;
@@ -113,9 +184,10 @@ bool NoDisplay() {
 int RunWindow(const Options& opt, int width, int height) {
     if (NoDisplay()) {
         // A bounded run (a capture, a frame or run limit) still works offscreen; play needs a screen.
-        if (opt.screenshot.empty() && opt.frames < 0 && opt.runs < 0) {
-            std::fprintf(stderr, "vorlix: no display found (DISPLAY and WAYLAND_DISPLAY are unset); run "
-                                 "'vorlix --headless' to play without a window, or start it under xvfb-run\n");
+        if (opt.screenshot.empty() && opt.frames < 0 && opt.runs < 0 && opt.replay.empty()) {
+            std::fprintf(stderr,
+                         "vorlix: no display found (DISPLAY and WAYLAND_DISPLAY are unset); run "
+                         "'vorlix --headless' to play without a window, or start it under xvfb-run\n");
             return 1;
         }
         std::fprintf(stderr, "vorlix: no display found; drawing offscreen instead, nothing will be shown\n");
@@ -135,7 +207,8 @@ int RunWindow(const Options& opt, int width, int height) {
     platform::Renderer* renderer = nullptr;
     try {
         host = std::make_unique<platform::SdlHost>(engine, cfg);
-        renderer = engine.AddSystem(std::make_unique<platform::Renderer>(std::make_unique<platform::GLRenderBackend>()));
+        renderer = engine.AddSystem(
+            std::make_unique<platform::Renderer>(std::make_unique<platform::GLRenderBackend>()));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "vorlix: cannot open the window: %s\n", e.what());
         return 1;
@@ -146,18 +219,44 @@ int RunWindow(const Options& opt, int width, int height) {
     ShowDemoIfEmpty();
 
     int result = -1;
-    if (capturing) {
+    scenes::RunMoments moments(SplitList(opt.screenshotAt));
+    if (capturing && !opt.screenshotAt.empty()) {
+        // Each moment once, the first time it happens; the session goes on.
+        host->SetBeforePresent([&] {
+            for (const std::string& m : moments.Poll()) {
+                const std::string file = MomentFile(opt.screenshot, m);
+                if (!renderer->CaptureScreenshot(file)) {
+                    std::fprintf(stderr, "vorlix: could not write the screenshot to %s\n", file.c_str());
+                    result = 1;
+                }
+            }
+        });
+    } else if (capturing) {
         host->SetBeforePresent([&] {
             if (platform::Time::frameCount < opt.screenshotFrame) return;
             if (result >= 0) return;
             if (renderer->CaptureScreenshot(opt.screenshot)) {
                 result = 0;
             } else {
-                std::fprintf(stderr, "vorlix: could not write the screenshot to %s\n", opt.screenshot.c_str());
+                std::fprintf(stderr, "vorlix: could not write the screenshot to %s\n",
+                             opt.screenshot.c_str());
                 result = 1;
             }
             host->RequestQuit();
         });
+    }
+    if (opt.replayData) {
+        scenes::ReplayInput input;
+        engine.SetInputSource(&input);
+        const int rc = scenes::PlayReplay(
+            [&](float delta) {
+                host->SetNextDelta(delta);
+                return host->Step();
+            },
+            input, *opt.replayData, opt.replay);
+        engine.SetInputSource(nullptr);
+        renderer->ShutdownBackend();
+        return rc != 0 ? rc : std::max(result, 0);
     }
     // The pilot's finger replaces the mouse.
     platform::ScriptedInput pilotInput;
@@ -168,6 +267,7 @@ int RunWindow(const Options& opt, int width, int height) {
     run.runs = opt.runs;
     run.frames = opt.frames;
     run.seed = opt.seed;
+    run.record = opt.record;
     platform::FrameStats stats;
     scenes::RunLoop(
         [&] {
@@ -179,6 +279,7 @@ int RunWindow(const Options& opt, int width, int height) {
     if (opt.stats) stats.Print(stdout);
     if (opt.autoplay) host->steering().SetInner(host->input());
     renderer->ShutdownBackend(); // while the GL context still exists
+    if (!opt.screenshotAt.empty()) return std::max(result, 0);
     if (capturing && result < 0) {
         std::fprintf(stderr, "vorlix: the window closed before frame %ld\n", opt.screenshotFrame);
         return 1;
@@ -201,16 +302,26 @@ int main(int argc, char** argv) {
         ->check(CLI::IsMember({"", "good", "bad"}));
     app.add_option("--runs", opt.runs, "Stop after N finished runs")->check(CLI::PositiveNumber);
     app.add_flag("--print-save", opt.printSave, "Print the saved player record as one JSON line and exit");
-    app.add_option("--dump-level", opt.dumpLevel, "Print a freshly generated level N as one JSON line and exit")
+    app.add_option("--dump-level", opt.dumpLevel,
+                   "Print a freshly generated level N as one JSON line and exit")
         ->check(CLI::NonNegativeNumber);
     app.add_flag("--dump-catalogue", opt.dumpCatalogue, "Print one JSON line per ring template and exit");
     app.add_flag("--mute", opt.mute, "Play without sound");
-    app.add_flag("--stats", opt.stats, "At exit, print frame-time median and 95th percentile, draw calls and peak memory");
+    app.add_flag("--stats", opt.stats,
+                 "At exit, print frame-time median and 95th percentile, draw calls and peak memory");
     app.add_option("--window", opt.window, "Window size in pixels, WxH (default 540x960)");
-    auto* shot = app.add_option("--screenshot", opt.screenshot, "Write frame --screenshot-frame as PNG, then exit");
+    auto* shot =
+        app.add_option("--screenshot", opt.screenshot, "Write frame --screenshot-frame as PNG, then exit");
     app.add_option("--screenshot-frame", opt.screenshotFrame, "Frame to capture (default 30)")
         ->check(CLI::PositiveNumber)
         ->needs(shot);
+    app.add_option("--screenshot-at", opt.screenshotAt,
+                   "With --screenshot FILE: write FILE-MOMENT.png the first time each moment happens "
+                   "(ready, first-pass, fever, win-panel, lose-panel, level-up; comma-separated)")
+        ->needs(shot);
+    app.add_option("--record", opt.record, "Write a replay of every run of the session to FILE");
+    app.add_option("--replay", opt.replay,
+                   "Play the replay FILE back (headless or in the window) and check it");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -223,9 +334,18 @@ int main(int argc, char** argv) {
     int width = 0, height = 0;
     if (!ParseWindowSize(opt.window, width, height))
         return Fail("--window wants WIDTHxHEIGHT in pixels, each 64..16384 (got '" + opt.window + "')");
-    if (opt.headless && !opt.screenshot.empty()) return Fail("--screenshot needs the window; drop --headless");
+    if (opt.headless && !opt.screenshot.empty())
+        return Fail("--screenshot needs the window; drop --headless");
     if (!opt.screenshot.empty() && opt.screenshot.back() == '/')
         return Fail("--screenshot wants a file name, not a folder");
+
+    for (const std::string& m : SplitList(opt.screenshotAt))
+        if (!scenes::RunMoments::Valid(m)) return Fail("--screenshot-at: unknown moment '" + m + "'");
+    if (!opt.record.empty() && !opt.replay.empty()) return Fail("--record and --replay cannot be combined");
+    if (!opt.replay.empty() && opt.autoplay)
+        return Fail("--replay plays the recorded input; drop --autoplay");
+    if (!opt.record.empty() && (opt.record.back() == '/' || std::filesystem::is_directory(opt.record)))
+        return Fail("--record wants a file name, not a folder");
 
     platform::Log::SetEnabled(opt.log);
     if (!opt.dataDir.empty()) platform::Paths::SetPersistentDataPath(opt.dataDir);
@@ -246,7 +366,18 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (opt.offline) platform::Device::Get().SetOffline(true);
-    if (opt.seed) platform::Random::InitState(opt.seed);
+    // A recording without a seed takes a fresh one, so that its playback can draw the same numbers.
+    if (!opt.record.empty() && !opt.seed) opt.seed = platform::Entropy::NewSeed() | 1u;
+    std::unique_ptr<ScratchDir> replayData;
+    if (!opt.replay.empty()) {
+        opt.replayData = LoadReplay(opt.replay);
+        if (!opt.replayData) return 2;
+        opt.seed = opt.replayData->seed;
+        // A playback never writes the player's save or preferences: it runs on a scratch folder.
+        replayData = std::make_unique<ScratchDir>();
+        platform::Paths::SetPersistentDataPath(replayData->path);
+    }
+    if (opt.seed) scenes::SeedSession(opt.seed);
 
     if (opt.dumpLevel >= 0 || opt.dumpCatalogue) {
         platform::Engine engine; // templates are read from prototypes

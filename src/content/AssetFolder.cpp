@@ -17,10 +17,12 @@ std::optional<std::string> AssetFolder::Problem(const std::string& dir) {
     if (dir.empty() || !fs::is_directory(dir, ec)) return "the assets folder " + dir + " is missing";
     for (const char* name : REQUIRED) {
         const fs::path p = fs::path(dir) / name;
-        if (!fs::is_regular_file(p, ec)) return "the assets folder " + dir + " is damaged: " + name + " is missing";
+        if (!fs::is_regular_file(p, ec))
+            return "the assets folder " + dir + " is damaged: " + name + " is missing";
         std::ifstream in(p, std::ios::binary);
         char c;
-        if (!in || !in.get(c)) return "the assets folder " + dir + " is damaged: " + name + " is empty or unreadable";
+        if (!in || !in.get(c))
+            return "the assets folder " + dir + " is damaged: " + name + " is empty or unreadable";
     }
     return std::nullopt;
 }

@@ -154,6 +154,8 @@ bool SdlHost::Step() {
             ? m_config.fixedDelta
             : static_cast<float>(static_cast<double>(start - m_lastCounter) / static_cast<double>(freq));
     m_lastCounter = start;
+    if (m_nextDelta >= 0) delta = m_nextDelta;
+    m_nextDelta = -1;
     m_engine.Tick(delta);
     if (m_beforePresent) m_beforePresent();
     SDL_GL_SwapWindow(m_window);

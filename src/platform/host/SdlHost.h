@@ -39,6 +39,8 @@ public:
     // Called after the frame is drawn and before it is presented (screen captures read it here).
     void SetBeforePresent(std::function<void()> fn) { m_beforePresent = std::move(fn); }
     void RequestQuit() { m_quit = true; }
+    // The next frame advances by exactly this (a replay's recorded delta) instead of the clock.
+    void SetNextDelta(float seconds) { m_nextDelta = seconds; }
     bool quitRequested() const { return m_quit; }
     bool paused() const { return m_paused; }
     bool vsyncActive() const { return m_vsync; }
@@ -71,6 +73,7 @@ private:
     std::string m_glRenderer;
     uint64_t m_lastCounter = 0;
     double m_lastWork = 0;
+    float m_nextDelta = -1;
     int m_pixelW = 0, m_pixelH = 0;
     bool m_quit = false, m_paused = false, m_vsync = false;
 };
