@@ -8,7 +8,6 @@ namespace scenes {
 
 namespace {
 constexpr char MAGIC[8] = {'V', 'R', 'L', 'X', 'R', 'P', 'L', 'Y'};
-constexpr size_t FRAME_BYTES = Replay::FRAME_BYTES;
 constexpr size_t MAX_STRING = 1 << 20;
 
 class Writer {
