@@ -32,21 +32,18 @@ constexpr int W = 270, H = 480; // a quarter of the phone window: same layout, a
 
 struct Look {
     int pixels = 0;
-    int haze = 0;       // the fog / clear colour, where no surface is drawn or fog hides it all
-    int trapRed = 0;    // the hot red of deadly parts
-    int ringColour = 0; // the colour of a ring in view
-    int snakeLow = 0;   // the snake skin's green in the lower middle of the frame
-    int distinct = 0;   // coarse colour buckets in use
+    int haze = 0;        // the fog / clear colour, where no surface is drawn or fog hides it all
+    int trapRed = 0;     // the hot red of deadly parts
+    int ringColour = 0;  // the colour of a ring in view
+    int snakeLow = 0;    // the snake skin's green in the lower middle of the frame
+    int distinct = 0;    // coarse colour buckets in use
 };
 
-float Chroma(Color c) {
-    return std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b});
-}
+float Chroma(Color c) { return std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}); }
 
 // Same hue and saturation whatever the lighting: compare the colours as directions.
 bool SameHue(Color a, Color b) {
-    const float la = std::sqrt(a.r * a.r + a.g * a.g + a.b * a.b),
-                lb = std::sqrt(b.r * b.r + b.g * b.g + b.b * b.b);
+    const float la = std::sqrt(a.r * a.r + a.g * a.g + a.b * a.b), lb = std::sqrt(b.r * b.r + b.g * b.g + b.b * b.b);
     if (la < 0.2f || lb < 0.2f) return false;
     return (a.r * b.r + a.g * b.g + a.b * b.b) / (la * lb) > 0.995f && Chroma(a) > 0.25f;
 }
@@ -62,14 +59,13 @@ Look Measure(const Texture& shot, Color haze, Color ring) {
             if (c.r > 0.6f && c.g < 0.2f && c.b < 0.22f) ++l.trapRed;
             if (SameHue(c, ring)) ++l.ringColour;
             // Rows count from the bottom: the lower third, the middle third across.
-            if (y < shot.height() / 3 && x > shot.width() / 3 && x < shot.width() * 2 / 3 &&
-                c.g > c.r + 0.12f && c.g > c.b + 0.12f)
+            if (y < shot.height() / 3 && x > shot.width() / 3 && x < shot.width() * 2 / 3 && c.g > c.r + 0.12f &&
+                c.g > c.b + 0.12f)
                 ++l.snakeLow;
             seen[(static_cast<int>(c.r * 7.99f) << 6) | (static_cast<int>(c.g * 7.99f) << 3) |
                  static_cast<int>(c.b * 7.99f)] = true;
         }
-    for (bool s : seen)
-        l.distinct += s ? 1 : 0;
+    for (bool s : seen) l.distinct += s ? 1 : 0;
     return l;
 }
 
