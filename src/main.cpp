@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "content/AppIcon.h"
 #include "content/AssetFolder.h"
 #include "content/LevelDump.h"
 #include "platform/audio/AudioSystem.h"
@@ -119,6 +120,49 @@ struct ScratchDir {
         if (!path.empty()) std::filesystem::remove_all(path, ec);
     }
 };
+
+// The manual page vorlix(6), written from the same option table as --help.
+void PrintMan(const CLI::App& app) {
+    auto roff = [](std::string t) {
+        std::string out;
+        for (char c : t) {
+            if (c == '\\')
+                out += "\\e";
+            else if (c == '-')
+                out += "\\-";
+            else
+                out += c;
+        }
+        if (!out.empty() && (out[0] == '.' || out[0] == '\'')) out = "\\&" + out;
+        return out;
+    };
+    std::printf(".TH VORLIX 6 \"\" \"Vorlix %s\" \"Games\"\n", scenes::GameVersion());
+    std::printf(".SH NAME\nvorlix \\- steer a snake through the rings of a tube\n");
+    std::printf(".SH SYNOPSIS\n.B vorlix\n[\\fIOPTIONS\\fR]\n");
+    std::printf(".SH DESCRIPTION\n%s\n.PP\nDrag sideways, or hold the arrow keys, A and D, the d-pad or the "
+                "left stick, to "
+                "spin the snake around the tube and thread it through the gaps of the rings. Space, Enter or "
+                "the pad's A "
+                "start a run; in the menus the arrows or the stick move the focus and Enter or A press. "
+                "Escape or B is "
+                "the back key. F11 or Alt+Enter switches to full screen.\n",
+                roff(app.get_description()).c_str());
+    std::printf(".SH OPTIONS\n");
+    for (const CLI::Option* o :
+         app.get_options([](const CLI::Option* o) { return !o->get_group().empty(); })) {
+        std::string name = o->get_name(false, true);
+        const std::string type = o->get_type_name();
+        std::printf(".TP\n.B %s", roff(name).c_str());
+        if (o->get_expected_min() > 0 && !type.empty()) std::printf(" \\fI%s\\fR", roff(type).c_str());
+        std::printf("\n%s\n", roff(o->get_description()).c_str());
+    }
+    std::printf(
+        ".SH EXIT STATUS\n0 on success; 1 when the game cannot start (no display, a missing or damaged "
+        "assets folder) or a replay diverged; 2 for a bad option or a replay file it refuses.\n");
+    std::printf(
+        ".SH ENVIRONMENT\n.TP\n.B VORLIX_DATA_DIR\nfolder for the save file and preferences\n.TP\n"
+        ".B VORLIX_ASSETS_DIR\nthe game's data, instead of the share/vorlix folder next to the binary\n");
+}
 
 int Fail(const std::string& msg) {
     std::fprintf(stderr, "vorlix: %s\n", msg.c_str());
@@ -322,6 +366,11 @@ int main(int argc, char** argv) {
     app.add_option("--record", opt.record, "Write a replay of every run of the session to FILE");
     app.add_option("--replay", opt.replay,
                    "Play the replay FILE back (headless or in the window) and check it");
+    // Build helpers, not shown in --help: the icon and the manual page of the install.
+    std::vector<std::string> writeIcon;
+    bool printMan = false;
+    app.add_option("--write-icon", writeIcon, "Write the icon: SIZE FILE")->expected(2)->group("");
+    app.add_flag("--print-man", printMan, "Print the manual page")->group("");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -331,6 +380,16 @@ int main(int argc, char** argv) {
         return 2;
     }
     opt.autoplay = app.count("--autoplay") > 0;
+    if (printMan) {
+        PrintMan(app);
+        return 0;
+    }
+    if (!writeIcon.empty()) {
+        const int size = std::atoi(writeIcon[0].c_str());
+        if (!content::AppIcon::Write(size, writeIcon[1]))
+            return Fail("cannot write the icon " + writeIcon[1]);
+        return 0;
+    }
     int width = 0, height = 0;
     if (!ParseWindowSize(opt.window, width, height))
         return Fail("--window wants WIDTHxHEIGHT in pixels, each 64..16384 (got '" + opt.window + "')");
