@@ -12,6 +12,7 @@
 #include "ui/RadiusTouchUI.h"
 #include "ui/UIArt.h"
 #include "ui/MenuFocus.h"
+#include "ui/PauseOverlay.h"
 #include "ui/UIHandler.h"
 #include "ui/UIHome.h"
 #include "ui/UILeaderboard.h"
@@ -181,6 +182,7 @@ const Prefab& MenuSystem::Template() {
         BuildLeaderboard(root.transform());
         root.AddComponent<UIHandler>();
         root.AddComponent<MenuFocus>();
+        root.AddComponent<PauseOverlay>();
     });
     return prefab;
 }

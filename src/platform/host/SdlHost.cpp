@@ -81,6 +81,17 @@ void SdlHost::RefreshSize() {
     ScreenEvents::NotifyResize(m_pixelW, m_pixelH);
 }
 
+void SdlHost::ToggleFullscreen() {
+    const bool full = (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (SDL_SetWindowFullscreen(m_window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+        Log::Warning(Str("Full screen: ", SDL_GetError()));
+    RefreshSize();
+}
+
+bool SdlHost::fullscreen() const {
+    return (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
 void SdlHost::SetPaused(bool paused) {
     if (paused == m_paused) return;
     m_paused = paused;
@@ -135,6 +146,10 @@ bool SdlHost::Step() {
             HandleWindowEvent(e.window.event);
         else if (e.type == SDL_CONTROLLERDEVICEADDED || e.type == SDL_CONTROLLERDEVICEREMOVED)
             HandlePadEvent(e.type, e.cdevice.which);
+        else if (e.type == SDL_KEYDOWN && !e.key.repeat &&
+                 (e.key.keysym.sym == SDLK_F11 ||
+                  (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT) != 0)))
+            ToggleFullscreen(); // the game never sees these (Alt+Enter is no Enter)
         else
             m_input.HandleEvent(e);
     }

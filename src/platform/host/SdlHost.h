@@ -49,6 +49,9 @@ public:
     int pixelWidth() const { return m_pixelW; }
     int pixelHeight() const { return m_pixelH; }
     void SetWindowSize(int width, int height);
+    // F11 and Alt+Enter: the desktop's full screen and back.
+    void ToggleFullscreen();
+    bool fullscreen() const;
 
     SdlInput& input() { return m_input; }
     SteeringInput& steering() { return m_steering; }

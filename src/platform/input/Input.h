@@ -50,6 +50,7 @@ struct InputState {
     Vector2 padStick{0};         // the left stick, each axis in [-1, 1], +y up, no dead zone applied
     bool pointerMoved = false;   // the real pointer moved, pressed or released this frame
     bool steeringEnabled = true; // written by the game: false while keys and buttons serve the menus
+    bool windowFocused = true;   // the window has the keyboard focus (always true headless)
 
     bool Key(KeyCode k) const { return keysHeld[static_cast<size_t>(k)]; }
     bool KeyDown(KeyCode k) const { return keysDown[static_cast<size_t>(k)]; }

@@ -50,6 +50,7 @@ void ScriptedInput::Sample(InputState& state) {
     state.touchCount = state.pointerHeld ? 1 : 0;
     state.backDown = m_back;
     state.pointerMoved = m_moved;
+    state.windowFocused = m_focused;
     state.keysHeld = m_keys | m_keyEdges;
     state.keysDown = m_keyEdges;
     state.padHeld = m_pad | m_padEdges;

@@ -19,6 +19,7 @@ public:
     void PressPad(PadButton b);
     void ReleasePad(PadButton b);
     void SetStick(Vector2 stick) { m_stick = stick; }
+    void SetFocused(bool focused) { m_focused = focused; }
     bool keyHeld(KeyCode k) const { return m_keys[static_cast<size_t>(k)]; }
     bool held() const { return m_held; }
     Vector2 position() const { return m_position; }
@@ -35,6 +36,7 @@ private:
     std::bitset<static_cast<size_t>(KeyCode::COUNT)> m_keys, m_keyEdges;
     std::bitset<static_cast<size_t>(PadButton::COUNT)> m_pad, m_padEdges;
     Vector2 m_stick{0};
+    bool m_focused = true;
 };
 
 } // namespace platform

@@ -93,6 +93,14 @@ PadButton MapPad(int sdlButton) {
 }
 } // namespace
 
+void SdlInput::SetFocused(bool focused) {
+    m_focused = focused;
+    if (focused) return;
+    m_keys.reset();
+    m_pad.reset();
+    m_stick = Vector2(0);
+}
+
 void SdlInput::Press(Vector2 at) {
     m_position = at;
     m_moved = true;
@@ -215,6 +223,7 @@ void SdlInput::Sample(InputState& state) {
     state.touchCount = m_multiTouch ? m_fingerCount : std::min(m_fingerCount, 1);
     state.backDown = m_back;
     state.pointerMoved = m_moved;
+    state.windowFocused = m_focused;
     state.keysHeld = m_keys | m_keyEdges;
     state.keysDown = m_keyEdges;
     state.padHeld = m_pad | m_padEdges;

@@ -19,6 +19,8 @@ public:
     void SetWindowSize(int windowWidth, int windowHeight, int pixelWidth, int pixelHeight);
 
     bool held() const { return m_held; }
+    // Focus lost: every held key and button is let go (their releases would go to another window).
+    void SetFocused(bool focused);
     // The key of KeyCode for an SDL key code, or COUNT when the game does not read it.
     static KeyCode MapKey(int sdlKey);
     int fingerCount() const { return m_fingerCount; }
@@ -34,6 +36,7 @@ private:
     bool m_held = false, m_down = false, m_up = false, m_back = false;
     bool m_multiTouch = true;
     bool m_moved = false;
+    bool m_focused = true;
     std::bitset<static_cast<size_t>(KeyCode::COUNT)> m_keys, m_keyEdges;
     std::bitset<static_cast<size_t>(PadButton::COUNT)> m_pad, m_padEdges;
     Vector2 m_stick{0};
