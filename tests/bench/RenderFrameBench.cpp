@@ -2,6 +2,8 @@
 // machine offers (llvmpipe under Xvfb or the offscreen driver). Reports the median and 95th percentile.
 #include <benchmark/benchmark.h>
 
+#include "BenchSupport.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -16,6 +18,7 @@
 namespace {
 
 void BM_RenderDemoFrame(benchmark::State& state) {
+    bench::FreshProcess fresh("demo");
     if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
     auto engine = std::make_unique<platform::Engine>();
     platform::SdlHostConfig cfg;
@@ -33,13 +36,15 @@ void BM_RenderDemoFrame(benchmark::State& state) {
         return;
     }
     scenes::BuildRenderDemo();
-    for (int i = 0; i < 30; ++i) host->Step(); // warm caches and uploads
+    for (int i = 0; i < 30; ++i)
+        host->Step(); // warm caches and uploads
     std::vector<double> ms;
     ms.reserve(4096);
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
         host->Step();
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
     std::sort(ms.begin(), ms.end());
     if (!ms.empty()) {
