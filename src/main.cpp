@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "content/LevelDump.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -18,15 +19,15 @@
 #include "platform/math/Random.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/SceneScaleGovernor.h"
 #include "platform/render/gl/GLRenderBackend.h"
 #include "platform/render/null/NullRenderBackend.h"
 #include "platform/storage/Paths.h"
-#include "content/LevelDump.h"
 #include "progress/SaveData.h"
 #include "progress/ZuvSaver.h"
 #include "scenes/GameScenes.h"
-#include "scenes/RunLoop.h"
 #include "scenes/RenderDemo.h"
+#include "scenes/RunLoop.h"
 
 namespace {
 struct Options {
@@ -47,7 +48,24 @@ struct Options {
     std::string window = "540x960";
     std::string screenshot;
     long screenshotFrame = 30;
+    std::string sceneScale = "auto";
 };
+
+// "auto": a software rasteriser lowers the 3D views' resolution while frames run over budget (not for
+// captures, which stay repeatable); otherwise a fixed fraction of the window, 0.25..1.
+bool ParseSceneScale(const std::string& s, float& out) {
+    if (s == "auto") {
+        out = 0;
+        return true;
+    }
+    try {
+        size_t used = 0;
+        out = std::stof(s, &used);
+        return used == s.size() && out >= 0.25f && out <= 1.f;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
 
 bool ParseWindowSize(const std::string& s, int& w, int& h) {
     const size_t x = s.find('x');
@@ -72,8 +90,8 @@ void ShowDemoIfEmpty() {
 
 int RunHeadless(const Options& opt) {
     platform::Engine engine;
-    auto* renderer =
-        engine.AddSystem(std::make_unique<platform::Renderer>(std::make_unique<platform::NullRenderBackend>()));
+    auto* renderer = engine.AddSystem(
+        std::make_unique<platform::Renderer>(std::make_unique<platform::NullRenderBackend>()));
     engine.AddSystem(platform::AudioSystem::CreateDefault(true));
     scenes::RegisterGameScenes(engine.scenes());
     platform::HeadlessHost host(engine);
@@ -99,7 +117,7 @@ int RunHeadless(const Options& opt) {
     return rc;
 }
 
-int RunWindow(const Options& opt, int width, int height) {
+int RunWindow(const Options& opt, int width, int height, float sceneScale) {
     platform::Engine engine;
     platform::SdlHostConfig cfg;
     cfg.width = width;
@@ -114,7 +132,8 @@ int RunWindow(const Options& opt, int width, int height) {
     platform::Renderer* renderer = nullptr;
     try {
         host = std::make_unique<platform::SdlHost>(engine, cfg);
-        renderer = engine.AddSystem(std::make_unique<platform::Renderer>(std::make_unique<platform::GLRenderBackend>()));
+        renderer = engine.AddSystem(
+            std::make_unique<platform::Renderer>(std::make_unique<platform::GLRenderBackend>()));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "vorlix: cannot open the window: %s\n", e.what());
         return 1;
@@ -132,7 +151,8 @@ int RunWindow(const Options& opt, int width, int height) {
             if (renderer->CaptureScreenshot(opt.screenshot)) {
                 result = 0;
             } else {
-                std::fprintf(stderr, "vorlix: could not write the screenshot to %s\n", opt.screenshot.c_str());
+                std::fprintf(stderr, "vorlix: could not write the screenshot to %s\n",
+                             opt.screenshot.c_str());
                 result = 1;
             }
             host->RequestQuit();
@@ -148,10 +168,18 @@ int RunWindow(const Options& opt, int width, int height) {
     run.frames = opt.frames;
     run.seed = opt.seed;
     platform::FrameStats stats;
+    const std::string& gl = host->glRenderer();
+    const bool softwareGl = gl.find("llvmpipe") != std::string::npos ||
+                            gl.find("softpipe") != std::string::npos ||
+                            gl.find("swrast") != std::string::npos;
+    const bool governed = sceneScale == 0 && softwareGl && !capturing;
+    if (sceneScale > 0) renderer->SetSceneScale(sceneScale);
+    platform::SceneScaleGovernor governor;
     scenes::RunLoop(
         [&] {
             bool more = host->Step();
             if (opt.stats) stats.Record(host->lastFrameWorkSeconds(), renderer->stats().drawCalls);
+            if (governed) renderer->SetSceneScale(governor.Update(host->lastFrameWorkSeconds()));
             return more;
         },
         opt.autoplay ? &pilotInput : nullptr, run);
@@ -180,13 +208,18 @@ int main(int argc, char** argv) {
         ->check(CLI::IsMember({"", "good", "bad"}));
     app.add_option("--runs", opt.runs, "Stop after N finished runs")->check(CLI::PositiveNumber);
     app.add_flag("--print-save", opt.printSave, "Print the saved player record as one JSON line and exit");
-    app.add_option("--dump-level", opt.dumpLevel, "Print a freshly generated level N as one JSON line and exit")
+    app.add_option("--dump-level", opt.dumpLevel,
+                   "Print a freshly generated level N as one JSON line and exit")
         ->check(CLI::NonNegativeNumber);
     app.add_flag("--dump-catalogue", opt.dumpCatalogue, "Print one JSON line per ring template and exit");
     app.add_flag("--mute", opt.mute, "Play without sound");
-    app.add_flag("--stats", opt.stats, "At exit, print frame-time median, 95th and 99th percentile, draw calls and peak memory");
+    app.add_flag("--stats", opt.stats,
+                 "At exit, print frame-time median, 95th and 99th percentile, draw calls and peak memory");
     app.add_option("--window", opt.window, "Window size in pixels, WxH (default 540x960)");
-    auto* shot = app.add_option("--screenshot", opt.screenshot, "Write frame --screenshot-frame as PNG, then exit");
+    app.add_option("--scene-scale", opt.sceneScale,
+                   "Resolution of the 3D views as a fraction of the window, 0.25..1, or auto (default)");
+    auto* shot =
+        app.add_option("--screenshot", opt.screenshot, "Write frame --screenshot-frame as PNG, then exit");
     app.add_option("--screenshot-frame", opt.screenshotFrame, "Frame to capture (default 30)")
         ->check(CLI::PositiveNumber)
         ->needs(shot);
@@ -202,7 +235,11 @@ int main(int argc, char** argv) {
     int width = 0, height = 0;
     if (!ParseWindowSize(opt.window, width, height))
         return Fail("--window wants WIDTHxHEIGHT in pixels, each 64..16384 (got '" + opt.window + "')");
-    if (opt.headless && !opt.screenshot.empty()) return Fail("--screenshot needs the window; drop --headless");
+    if (opt.headless && !opt.screenshot.empty())
+        return Fail("--screenshot needs the window; drop --headless");
+    float sceneScale = 0;
+    if (!ParseSceneScale(opt.sceneScale, sceneScale))
+        return Fail("--scene-scale wants auto or a number from 0.25 to 1 (got '" + opt.sceneScale + "')");
     if (!opt.screenshot.empty() && opt.screenshot.back() == '/')
         return Fail("--screenshot wants a file name, not a folder");
 
@@ -226,5 +263,5 @@ int main(int argc, char** argv) {
         return opt.dumpLevel >= 0 ? content::LevelDump::DumpLevel(opt.dumpLevel, stdout)
                                   : content::LevelDump::DumpCatalogue(stdout);
     }
-    return opt.headless ? RunHeadless(opt) : RunWindow(opt, width, height);
+    return opt.headless ? RunHeadless(opt) : RunWindow(opt, width, height, sceneScale);
 }
