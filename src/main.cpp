@@ -7,7 +7,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "content/LevelDump.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -23,11 +22,12 @@
 #include "platform/render/gl/GLRenderBackend.h"
 #include "platform/render/null/NullRenderBackend.h"
 #include "platform/storage/Paths.h"
+#include "content/LevelDump.h"
 #include "progress/SaveData.h"
 #include "progress/ZuvSaver.h"
 #include "scenes/GameScenes.h"
-#include "scenes/RenderDemo.h"
 #include "scenes/RunLoop.h"
+#include "scenes/RenderDemo.h"
 
 namespace {
 struct Options {
@@ -90,8 +90,8 @@ void ShowDemoIfEmpty() {
 
 int RunHeadless(const Options& opt) {
     platform::Engine engine;
-    auto* renderer = engine.AddSystem(
-        std::make_unique<platform::Renderer>(std::make_unique<platform::NullRenderBackend>()));
+    auto* renderer =
+        engine.AddSystem(std::make_unique<platform::Renderer>(std::make_unique<platform::NullRenderBackend>()));
     engine.AddSystem(platform::AudioSystem::CreateDefault(true));
     scenes::RegisterGameScenes(engine.scenes());
     platform::HeadlessHost host(engine);
@@ -132,8 +132,7 @@ int RunWindow(const Options& opt, int width, int height, float sceneScale) {
     platform::Renderer* renderer = nullptr;
     try {
         host = std::make_unique<platform::SdlHost>(engine, cfg);
-        renderer = engine.AddSystem(
-            std::make_unique<platform::Renderer>(std::make_unique<platform::GLRenderBackend>()));
+        renderer = engine.AddSystem(std::make_unique<platform::Renderer>(std::make_unique<platform::GLRenderBackend>()));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "vorlix: cannot open the window: %s\n", e.what());
         return 1;
@@ -151,8 +150,7 @@ int RunWindow(const Options& opt, int width, int height, float sceneScale) {
             if (renderer->CaptureScreenshot(opt.screenshot)) {
                 result = 0;
             } else {
-                std::fprintf(stderr, "vorlix: could not write the screenshot to %s\n",
-                             opt.screenshot.c_str());
+                std::fprintf(stderr, "vorlix: could not write the screenshot to %s\n", opt.screenshot.c_str());
                 result = 1;
             }
             host->RequestQuit();
@@ -170,8 +168,7 @@ int RunWindow(const Options& opt, int width, int height, float sceneScale) {
     platform::FrameStats stats;
     const std::string& gl = host->glRenderer();
     const bool softwareGl = gl.find("llvmpipe") != std::string::npos ||
-                            gl.find("softpipe") != std::string::npos ||
-                            gl.find("swrast") != std::string::npos;
+                            gl.find("softpipe") != std::string::npos || gl.find("swrast") != std::string::npos;
     const bool governed = sceneScale == 0 && softwareGl && !capturing;
     if (sceneScale > 0) renderer->SetSceneScale(sceneScale);
     platform::SceneScaleGovernor governor;
@@ -208,18 +205,15 @@ int main(int argc, char** argv) {
         ->check(CLI::IsMember({"", "good", "bad"}));
     app.add_option("--runs", opt.runs, "Stop after N finished runs")->check(CLI::PositiveNumber);
     app.add_flag("--print-save", opt.printSave, "Print the saved player record as one JSON line and exit");
-    app.add_option("--dump-level", opt.dumpLevel,
-                   "Print a freshly generated level N as one JSON line and exit")
+    app.add_option("--dump-level", opt.dumpLevel, "Print a freshly generated level N as one JSON line and exit")
         ->check(CLI::NonNegativeNumber);
     app.add_flag("--dump-catalogue", opt.dumpCatalogue, "Print one JSON line per ring template and exit");
     app.add_flag("--mute", opt.mute, "Play without sound");
-    app.add_flag("--stats", opt.stats,
-                 "At exit, print frame-time median, 95th and 99th percentile, draw calls and peak memory");
+    app.add_flag("--stats", opt.stats, "At exit, print frame-time median, 95th and 99th percentile, draw calls and peak memory");
     app.add_option("--window", opt.window, "Window size in pixels, WxH (default 540x960)");
     app.add_option("--scene-scale", opt.sceneScale,
                    "Resolution of the 3D views as a fraction of the window, 0.25..1, or auto (default)");
-    auto* shot =
-        app.add_option("--screenshot", opt.screenshot, "Write frame --screenshot-frame as PNG, then exit");
+    auto* shot = app.add_option("--screenshot", opt.screenshot, "Write frame --screenshot-frame as PNG, then exit");
     app.add_option("--screenshot-frame", opt.screenshotFrame, "Frame to capture (default 30)")
         ->check(CLI::PositiveNumber)
         ->needs(shot);
@@ -235,8 +229,7 @@ int main(int argc, char** argv) {
     int width = 0, height = 0;
     if (!ParseWindowSize(opt.window, width, height))
         return Fail("--window wants WIDTHxHEIGHT in pixels, each 64..16384 (got '" + opt.window + "')");
-    if (opt.headless && !opt.screenshot.empty())
-        return Fail("--screenshot needs the window; drop --headless");
+    if (opt.headless && !opt.screenshot.empty()) return Fail("--screenshot needs the window; drop --headless");
     float sceneScale = 0;
     if (!ParseSceneScale(opt.sceneScale, sceneScale))
         return Fail("--scene-scale wants auto or a number from 0.25 to 1 (got '" + opt.sceneScale + "')");
