@@ -1,6 +1,6 @@
 // The video player's cost to the frame loop: showing one new frame of a phone-sized clip (compare and
-// copy of the changed pixels into the texture), and the decoder thread's time per frame. C++ allocations
-// while showing frames are counted (`allocs_per_frame`, 0 expected; libav's own buffers come from malloc).
+// copy of the changed pixels into the texture), and the decoder thread's time per frame. Heap allocations
+// while showing frames are counted at every allocator entry point, libav's and the decoder thread's too.
 #include <benchmark/benchmark.h>
 
 #include "BenchSupport.h"
