@@ -29,6 +29,7 @@
 #include "platform/math/Random.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/SceneScaleGovernor.h"
 #include "platform/render/gl/GLRenderBackend.h"
 #include "platform/render/null/NullRenderBackend.h"
 #include "platform/sdk/HouseAdsNetwork.h"
@@ -72,6 +73,7 @@ struct Options {
     std::string window = "540x960";
     std::string screenshot;
     long screenshotFrame = 30;
+    std::string sceneScale = "auto";
     std::string remoteConfig = VORLIX_REMOTE_CONFIG_URL;
     float adFill = 1;
     int adLatencyMs = 300;
@@ -113,6 +115,22 @@ std::string MomentFile(const std::string& base, const std::string& moment) {
     const size_t dot = base.find_last_of('.');
     const bool ext = dot != std::string::npos && (slash == std::string::npos || dot > slash);
     return (ext ? base.substr(0, dot) : base) + "-" + moment + ".png";
+}
+
+// "auto": a software rasteriser lowers the 3D views' resolution while frames run over budget (not for
+// captures, which stay repeatable); otherwise a fixed fraction of the window, 0.25..1.
+bool ParseSceneScale(const std::string& s, float& out) {
+    if (s == "auto") {
+        out = 0;
+        return true;
+    }
+    try {
+        size_t used = 0;
+        out = std::stof(s, &used);
+        return used == s.size() && out >= 0.25f && out <= 1.f;
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 bool ParseWindowSize(const std::string& s, int& w, int& h) {
@@ -262,7 +280,7 @@ bool NoDisplay() {
     return !set("SDL_VIDEODRIVER") && !set("DISPLAY") && !set("WAYLAND_DISPLAY");
 }
 
-int RunWindow(const Options& opt, int width, int height) {
+int RunWindow(const Options& opt, int width, int height, float sceneScale) {
     if (NoDisplay()) {
         // A bounded run (a capture, a frame or run limit) still works offscreen; play needs a screen.
         if (opt.screenshot.empty() && opt.frames < 0 && opt.runs < 0 && opt.replay.empty()) {
@@ -349,12 +367,19 @@ int RunWindow(const Options& opt, int width, int height) {
     run.seed = opt.seed;
     run.record = opt.record;
     platform::FrameStats stats;
+    const std::string& gl = host->glRenderer();
+    const bool softwareGl = gl.find("llvmpipe") != std::string::npos ||
+                            gl.find("softpipe") != std::string::npos || gl.find("swrast") != std::string::npos;
+    const bool governed = sceneScale == 0 && softwareGl && !capturing;
+    if (sceneScale > 0) renderer->SetSceneScale(sceneScale);
+    platform::SceneScaleGovernor governor;
     scenes::StartupClock startup;
     scenes::RunLoop(
         [&] {
             startup.FrameBegins(engine.scenes());
             bool more = host->Step();
             if (opt.stats) stats.Record(host->lastFrameWorkSeconds(), renderer->stats().drawCalls);
+            if (governed) renderer->SetSceneScale(governor.Update(host->lastFrameWorkSeconds()));
             startup.FramePresented(host->lastFrameWorkSeconds());
             return more;
         },
@@ -398,6 +423,8 @@ int main(int argc, char** argv) {
     app.add_flag("--startup-times", opt.startupTimes,
                  "At exit, print the milliseconds from process start to the first, loading and game frames");
     app.add_option("--window", opt.window, "Window size in pixels, WxH (default 540x960)");
+    app.add_option("--scene-scale", opt.sceneScale,
+                   "Resolution of the 3D views as a fraction of the window, 0.25..1, or auto (default)");
     auto* shot = app.add_option("--screenshot", opt.screenshot, "Write frame --screenshot-frame as PNG, then exit");
     IntOption(app, "--screenshot-frame", opt.screenshotFrame, 1, 1000000, "Frame to capture (default 30)");
     app.get_option("--screenshot-frame")->needs(shot);
@@ -442,8 +469,10 @@ int main(int argc, char** argv) {
     int width = 0, height = 0;
     if (!ParseWindowSize(opt.window, width, height))
         return Fail("--window wants WIDTHxHEIGHT in pixels, each 64..16384 (got '" + opt.window + "')");
-    if (opt.headless && !opt.screenshot.empty())
-        return Fail("--screenshot needs the window; drop --headless");
+    if (opt.headless && !opt.screenshot.empty()) return Fail("--screenshot needs the window; drop --headless");
+    float sceneScale = 0;
+    if (!ParseSceneScale(opt.sceneScale, sceneScale))
+        return Fail("--scene-scale wants auto or a number from 0.25 to 1 (got '" + opt.sceneScale + "')");
     if (!opt.screenshot.empty() && opt.screenshot.back() == '/')
         return Fail("--screenshot wants a file name, not a folder");
 
@@ -515,5 +544,5 @@ int main(int argc, char** argv) {
     if (int rc = scenes::CheckEssentialContent()) return rc;
     if (!opt.playLevel.empty() && !scenes::PreparePlayLevel(opt.playLevel)) return 1;
     if (int rc = scenes::OpenDataFolder(opt.ephemeral && opt.playLevel.empty())) return rc;
-    return opt.headless ? RunHeadless(opt) : RunWindow(opt, width, height);
+    return opt.headless ? RunHeadless(opt) : RunWindow(opt, width, height, sceneScale);
 }

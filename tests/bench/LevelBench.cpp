@@ -1,6 +1,8 @@
 // Building a generated level from the shipped catalogue, and one track update of a laid-out level.
 #include <benchmark/benchmark.h>
 
+#include "BenchSupport.h"
+
 #include "content/RingRecipes.h"
 #include "content/TrackRecipe.h"
 #include "gameplay/SDLevelEntity.h"
@@ -33,6 +35,7 @@ struct BenchRun : Snake::SDRunContext {
 };
 
 void BM_BuildLevel(benchmark::State& state) {
+    bench::FreshProcess fresh("level");
     platform::Engine engine;
     auto* res = platform::GameObject::Create("Res")->AddComponent<Snake::SDObstacleResources>();
     if (!content::RingRecipes::InstallFromAssets(*res)) {
@@ -49,6 +52,7 @@ BENCHMARK(BM_BuildLevel)->Arg(0)->Arg(50)->Arg(300)->Unit(benchmark::kMicrosecon
 
 // A level-300 track with the head in the middle of it: several rings active and passed.
 void BM_TrackOnUpdate(benchmark::State& state) {
+    bench::FreshProcess fresh("track");
     platform::Engine engine;
     auto* res = platform::GameObject::Create("Res")->AddComponent<Snake::SDObstacleResources>();
     if (!content::RingRecipes::InstallFromAssets(*res)) {

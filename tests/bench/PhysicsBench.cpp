@@ -1,14 +1,16 @@
 // Cost of one physics fixed step in scenes shaped like a run: debris in the tube, turning rings, the snake.
 #include <benchmark/benchmark.h>
 
+#include "BenchSupport.h"
+
 #include <cmath>
 
+#include "platform/PhysicsTubeMesh.h"
 #include "platform/core/Engine.h"
 #include "platform/math/Random.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/PhysicsTubeMesh.h"
 
 namespace {
 
@@ -46,6 +48,7 @@ void Turn(std::vector<GameObject*>& rings, int frame) {
 
 // 300 pieces of debris resting in the tube while 30 kinematic rings turn.
 void BM_PhysicsDebrisAndTurningRings(benchmark::State& state) {
+    bench::FreshProcess fresh("physics");
     Engine engine;
     MakeTube();
     Random::InitState(3);
@@ -61,7 +64,8 @@ void BM_PhysicsDebrisAndTurningRings(benchmark::State& state) {
         rb->SetVelocity(Random::insideUnitSphere() * 10.f);
     }
     std::vector<GameObject*> rings;
-    for (int i = 0; i < 30; ++i) rings.push_back(MakeRing(5 + float(i) * 6, true));
+    for (int i = 0; i < 30; ++i)
+        rings.push_back(MakeRing(5 + float(i) * 6, true));
     std::vector<Rigidbody*> debris = FindObjectsOfType<Rigidbody>();
     PhysicsWorld& world = PhysicsWorld::Get();
     int frame = 0;
@@ -74,7 +78,8 @@ void BM_PhysicsDebrisAndTurningRings(benchmark::State& state) {
         world.FixedStep(0.02f);
     }
     int awake = 0;
-    for (Rigidbody* rb : debris) awake += !rb->isKinematic() && !rb->IsSleeping();
+    for (Rigidbody* rb : debris)
+        awake += !rb->isKinematic() && !rb->IsSleeping();
     state.counters["pairs"] = double(world.touchingPairCount());
     state.counters["awake"] = awake;
 }
@@ -83,10 +88,12 @@ BENCHMARK(BM_PhysicsDebrisAndTurningRings)->Unit(benchmark::kMicrosecond);
 // The running snake: a kinematic head circling the tube wall, a chain of kinematic segments following it,
 // 20 static rings it grazes, and the inside of the tube.
 void BM_PhysicsSnakeRun(benchmark::State& state) {
+    bench::FreshProcess fresh("snake");
     Engine engine;
     MakeTube();
     std::vector<GameObject*> rings;
-    for (int i = 0; i < 20; ++i) rings.push_back(MakeRing(8 + float(i) * 9, false));
+    for (int i = 0; i < 20; ++i)
+        rings.push_back(MakeRing(8 + float(i) * 9, false));
     GameObject* pivot = GameObject::Create("pivot");
     auto* pivotBody = pivot->AddComponent<Rigidbody>();
     pivotBody->SetUseGravity(false);
@@ -118,8 +125,10 @@ void BM_PhysicsSnakeRun(benchmark::State& state) {
         world.FixedStep(0.02f);
         if (pivot->transform().position().z > TUBE_LENGTH - 10) pivot->transform().SetPosition({0, 0, 0});
     };
-    for (int i = 0; i < 100; ++i) step();
-    for (auto _ : state) step();
+    for (int i = 0; i < 100; ++i)
+        step();
+    for (auto _ : state)
+        step();
     state.counters["pairs"] = double(world.touchingPairCount());
 }
 BENCHMARK(BM_PhysicsSnakeRun)->Unit(benchmark::kMicrosecond);

@@ -4,6 +4,8 @@
 // --benchmark_filter=GameFrame`.
 #include <benchmark/benchmark.h>
 
+#include "BenchSupport.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -26,9 +28,7 @@ namespace {
 
 void BM_GameFrame(benchmark::State& state) {
     if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    const auto dir = std::filesystem::temp_directory_path() / "vorlix_bench_game";
-    std::filesystem::remove_all(dir);
-    platform::Paths::SetPersistentDataPath(dir.string());
+    bench::FreshProcess fresh("game");
     auto engine = std::make_unique<platform::Engine>();
     platform::SdlHostConfig cfg;
     cfg.hidden = true;
@@ -55,24 +55,28 @@ void BM_GameFrame(benchmark::State& state) {
         pilot.Update(input, platform::Screen::width(), platform::Screen::height());
         host->Step();
     };
-    for (int i = 0; i < 240; ++i) step(); // boot, level set-up, the run under way
+    for (int i = 0; i < 240; ++i)
+        step(); // boot, level set-up, the run under way
     std::vector<double> ms;
     ms.reserve(4096);
     long draws = 0, tris = 0, parts = 0;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
         step();
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
         if (std::getenv("VORLIX_BENCH_DUMP"))
             std::fprintf(stderr, "F %.2f draws=%d up=%d texels=%d parts=%d tris=%d\n", ms.back(),
                          renderer->stats().drawCalls, renderer->stats().textureUploads,
-                         renderer->stats().uploadedTexels, renderer->stats().particles, renderer->stats().triangles);
+                         renderer->stats().uploadedTexels, renderer->stats().particles,
+                         renderer->stats().triangles);
         draws += renderer->stats().drawCalls;
         tris += renderer->stats().triangles;
         parts += renderer->stats().particles;
     }
     if (std::getenv("VORLIX_BENCH_DUMP"))
-        for (size_t i = 0; i < ms.size(); ++i) std::fprintf(stderr, "%zu %.2f\n", i, ms[i]);
+        for (size_t i = 0; i < ms.size(); ++i)
+            std::fprintf(stderr, "%zu %.2f\n", i, ms[i]);
     std::sort(ms.begin(), ms.end());
     if (!ms.empty()) {
         const auto n = static_cast<double>(ms.size());
@@ -87,7 +91,6 @@ void BM_GameFrame(benchmark::State& state) {
     renderer->ShutdownBackend();
     host.reset();
     engine.reset();
-    std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_GameFrame)->Unit(benchmark::kMillisecond)->Iterations(900);
 

@@ -1,14 +1,12 @@
 // One frame of a running level: game logic, physics, particles and UI layout, with the good pilot
-// steering. Also counts heap allocations per frame in that steady state.
+// steering. Also counts heap allocations per frame in that steady state (every allocator entry point).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <filesystem>
-#include <new>
+#include "BenchSupport.h"
 
 #include "gameplay/AutoPilot.h"
 #include "gameplay/SDLevelManager.h"
+#include "gameplay/SDSnakeMovement.h"
 #include "platform/core/Engine.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/input/Input.h"
@@ -18,37 +16,11 @@
 #include "scenes/IngameScene.h"
 
 namespace {
-std::atomic<long> g_allocations{0};
-} // namespace
-
-// Counts every allocation; the memory comes from malloc, so free is the matching release.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-#pragma GCC diagnostic pop
-
-// For the other benchmarks of this executable.
-long BenchAllocations() { return g_allocations.load(std::memory_order_relaxed); }
-
-namespace {
 
 using Snake::SDLevelManager;
 
 void BM_RunFrame(benchmark::State& state) {
-    const auto dir = std::filesystem::temp_directory_path() / "vorlix-bench-run";
-    std::filesystem::remove_all(dir);
-    platform::Prefs::Close();
-    platform::Paths::SetPersistentDataPath(dir.string());
+    bench::FreshProcess fresh("run");
     {
         platform::Engine engine;
         scenes::RegisterGameScenes(engine.scenes());
@@ -59,9 +31,16 @@ void BM_RunFrame(benchmark::State& state) {
             host.Step();
         };
         engine.scenes().LoadSceneNow(scenes::INGAME_SCENE);
-        // Into the running level, past the start.
+        // Into the running level, past the start; then the snake grows to the asked length.
         for (int i = 0; i < 240; ++i)
             frame();
+        const int length = static_cast<int>(state.range(0));
+        auto grow = [&] {
+            if (auto* snake = platform::FindObjectOfType<Snake::SDSnakeMovement>())
+                while (static_cast<int>(snake->m_bodyParts.size()) < length && snake->AddBodyPart()) {
+                }
+        };
+        grow();
         long frames = 0, allocations = 0, quietFrames = 0;
         for (auto _ : state) {
             if (!SDLevelManager::I || SDLevelManager::I->IsFinished()) {
@@ -71,11 +50,12 @@ void BM_RunFrame(benchmark::State& state) {
                     frame();
                 for (int i = 0; i < 120; ++i)
                     frame();
+                grow();
                 state.ResumeTiming();
             }
-            const long before = g_allocations.load(std::memory_order_relaxed);
+            const long before = bench::Allocations();
             frame();
-            const long n = g_allocations.load(std::memory_order_relaxed) - before;
+            const long n = bench::Allocations() - before;
             allocations += n;
             if (n == 0) ++quietFrames;
             ++frames;
@@ -86,9 +66,8 @@ void BM_RunFrame(benchmark::State& state) {
         state.counters["frames_without_alloc"] =
             benchmark::Counter(frames ? static_cast<double>(quietFrames) / static_cast<double>(frames) : 0);
     }
-    platform::Prefs::Close();
-    std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_RunFrame)->Unit(benchmark::kMicrosecond)->Iterations(3000);
+// The snake's length as argument: 0 leaves it as the level starts it.
+BENCHMARK(BM_RunFrame)->Arg(0)->Arg(200)->Unit(benchmark::kMicrosecond)->Iterations(3000);
 
 } // namespace

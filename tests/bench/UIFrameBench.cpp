@@ -2,7 +2,7 @@
 // layout pass, the event pass and building the draw list, with heap allocations counted per frame.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
+#include "BenchSupport.h"
 
 #include "foundation/Singleton.h"
 #include "gameplay/SDLevelManager.h"
@@ -17,16 +17,10 @@
 #include "scenes/GameScenes.h"
 #include "scenes/IngameScene.h"
 
-// The counting operator new lives in RunFrameBench.cpp.
-long BenchAllocations();
-
 namespace {
 
 template <class F> void Measure(benchmark::State& state, F&& body) {
-    const auto dir = std::filesystem::temp_directory_path() / "vorlix-bench-ui";
-    std::filesystem::remove_all(dir);
-    platform::Prefs::Close();
-    platform::Paths::SetPersistentDataPath(dir.string());
+    bench::FreshProcess fresh("ui");
     {
         platform::Engine engine;
         scenes::RegisterGameScenes(engine.scenes());
@@ -43,18 +37,15 @@ template <class F> void Measure(benchmark::State& state, F&& body) {
             body(canvases, list, host);
         long frames = 0, allocations = 0;
         for (auto _ : state) {
-            const long before = BenchAllocations();
+            const long before = bench::Allocations();
             body(canvases, list, host);
-            allocations += BenchAllocations() - before;
+            allocations += bench::Allocations() - before;
             ++frames;
         }
         state.counters["allocs_per_frame"] =
             benchmark::Counter(frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0);
         state.counters["quads"] = benchmark::Counter(static_cast<double>(list.indices.size() / 6));
     }
-    Zuv::ResetAllSingletons(); // the next engine makes its own records
-    platform::Prefs::Close();
-    std::filesystem::remove_all(dir);
 }
 
 void BM_UILayout(benchmark::State& state) {

@@ -1,7 +1,9 @@
 // The video player's cost to the frame loop: showing one new frame of a phone-sized clip (compare and
-// copy of the changed pixels into the texture), and the decoder thread's time per frame. C++ allocations
-// while showing frames are counted (`allocs_per_frame`, 0 expected; libav's own buffers come from malloc).
+// copy of the changed pixels into the texture), and the decoder thread's time per frame. Heap allocations
+// while showing frames are counted at every allocator entry point, libav's and the decoder thread's too.
 #include <benchmark/benchmark.h>
+
+#include "BenchSupport.h"
 
 #include <atomic>
 #include <cstdio>
@@ -32,7 +34,7 @@ const std::string& Clip() {
 }
 } // namespace
 
-long BenchAllocations(); // counted by the global operator new of RunFrameBench.cpp
+
 
 static void BM_VideoShowFrame(benchmark::State& state) {
     if (Clip().empty()) return state.SkipWithError("ffmpeg could not make the clip");
@@ -51,10 +53,10 @@ static void BM_VideoShowFrame(benchmark::State& state) {
         state.PauseTiming();
         while (player->queuedFrames() == 0)
             std::this_thread::yield(); // the decoder is ahead, as in a game
-        const long before = BenchAllocations();
+        const long before = bench::Allocations();
         state.ResumeTiming();
         player->Update();
-        allocations += BenchAllocations() - before;
+        allocations += bench::Allocations() - before;
         ++frames;
     }
     state.counters["allocs_per_frame"] = frames ? double(allocations) / double(frames) : 0;

@@ -70,6 +70,34 @@ TEST_F(EngineTest, AwakeWaitsForFirstActivation) {
     EXPECT_EQ(Count("c.Start"), 1) << "Start runs once";
 }
 
+TEST_F(EngineTest, ComponentsWaitingInactiveStartInOrderOnceActive) {
+    GameObject* objects[3];
+    for (int i = 0; i < 3; ++i) {
+        objects[i] = GameObject::Create(std::string(1, char('a' + i)));
+        objects[i]->SetActive(false);
+        objects[i]->AddComponent<Probe>(std::string(1, char('a' + i)));
+    }
+    auto* disabled = GameObject::Create("d")->AddComponent<Probe>("d");
+    disabled->SetEnabled(false);
+    Step(5);
+    EXPECT_EQ(Count("a.Start") + Count("b.Start") + Count("c.Start") + Count("d.Start"), 0);
+    // Woken in reverse order within one frame: they still start in creation order.
+    objects[2]->SetActive(true);
+    objects[0]->SetActive(true);
+    g_log.clear();
+    Step();
+    std::vector<std::string> starts;
+    for (const auto& e : g_log)
+        if (e.size() > 6 && e.compare(e.size() - 6, 6, ".Start") == 0) starts.push_back(e);
+    EXPECT_EQ(starts, (std::vector<std::string>{"a.Start", "c.Start"}));
+    disabled->SetEnabled(true);
+    objects[1]->SetActive(true);
+    Step(2);
+    EXPECT_EQ(Count("b.Start"), 1);
+    EXPECT_EQ(Count("d.Start"), 1);
+    EXPECT_EQ(Count("a.Start"), 1);
+}
+
 TEST_F(EngineTest, ComponentAddedDuringUpdateStartsNextFrame) {
     struct Spawner : Component {
         bool done = false;

@@ -574,9 +574,13 @@ TEST_F(PhysicsScene, MeshCollidersShareOneTreeAndFollowAnAnimatedScale) {
         EXPECT_EQ(hit.collider->gameObject().name(), s > 0.75f ? "near" : "far") << "scale " << s;
         EXPECT_EQ(PhysicsWorld::Get().meshTreeCount(), 1u);
     }
+    // The tree outlives its colliders while the mesh lives (the next ring of that template reuses it),
+    // and goes with the mesh.
     DestroyImmediate(near);
     DestroyImmediate(far);
     Step();
+    EXPECT_EQ(PhysicsWorld::Get().meshTreeCount(), 1u);
+    square.reset();
     EXPECT_EQ(PhysicsWorld::Get().meshTreeCount(), 0u);
 }
 

@@ -73,6 +73,7 @@ private:
     bool m_awoken = false;
     bool m_started = false;
     bool m_onEnableCalled = false; // OnEnable seen without a matching OnDisable
+    bool m_startQueued = false;    // in the engine's start queue (until it starts or turns out inactive)
     bool m_destroyed = false;
 };
 

@@ -166,6 +166,7 @@ void Engine::RegisterComponent(Component& c) {
         if (c.m_enabled && !c.m_destroyed && !c.m_onEnableCalled && go.activeInHierarchy()) {
             c.m_onEnableCalled = true;
             c.OnEnable();
+            QueueStartIfDue(c);
         }
     }
 }
@@ -189,7 +190,14 @@ bool Engine::RunsBefore(const Component* a, const Component* b) {
 }
 
 void Engine::QueueStart(Component* c) {
+    c->m_startQueued = true;
     m_startQueue.insert(std::upper_bound(m_startQueue.begin(), m_startQueue.end(), c, RunsBefore), c);
+}
+
+// A component that could not start when its turn came leaves the queue and comes back only when it
+// is enabled in an active object, so components waiting inactive cost nothing per frame.
+void Engine::QueueStartIfDue(Component& c) {
+    if (!c.m_started && !c.m_startQueued && !c.m_destroyed) QueueStart(&c);
 }
 
 void Engine::RunStarts() {
@@ -199,11 +207,10 @@ void Engine::RunStarts() {
     for (size_t i = 0; i < m_startScratch.size(); ++i) {
         Component* c = m_startScratch[i];
         if (c->m_destroyed) continue;
+        c->m_startQueued = false;
         if (c->m_awoken && c->isActiveAndEnabled()) {
             c->m_started = true;
             c->Start();
-        } else {
-            QueueStart(c); // waits until it is active and enabled
         }
     }
     m_startScratch.clear();
@@ -231,6 +238,7 @@ void Engine::AwakeAndEnable(GameObject& go) {
         if (c->m_enabled && !c->m_destroyed && !c->m_onEnableCalled && go.m_activeInHierarchy) {
             c->m_onEnableCalled = true;
             c->OnEnable();
+            QueueStartIfDue(*c);
         }
     }
     auto& kids = go.transform().m_children;
@@ -276,6 +284,7 @@ void Engine::SetComponentEnabled(Component& c, bool on) {
         }
         c.m_onEnableCalled = true;
         c.OnEnable();
+        QueueStartIfDue(c);
     } else if (!on && c.m_onEnableCalled) {
         c.m_onEnableCalled = false;
         c.OnDisable();

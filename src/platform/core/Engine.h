@@ -111,6 +111,7 @@ private:
     void MergeNewComponents();
     void RunStarts();
     void QueueStart(Component* c);
+    void QueueStartIfDue(Component& c);
     static bool RunsBefore(const Component* a, const Component* b);
     template <class F> void ForEach(std::vector<Component*>& list, F&& f);
     void CompactLists();

@@ -31,9 +31,10 @@ inline Quaternion FromBt(const btQuaternion& q) {
 }
 
 // One mesh's triangle tree at scale 1, shared by every mesh collider of that mesh (and version): a
-// collider wraps it in a scaled shape, so a scale that animates never rebuilds the tree.
+// collider wraps it in a scaled shape, so a scale that animates never rebuilds the tree. The world keeps
+// it while the mesh lives, so rings woken one after another reuse their template's trees.
 struct MeshShape {
-    MeshPtr mesh;
+    std::weak_ptr<const Mesh> mesh;
     uint64_t meshId = 0;
     uint32_t meshVersion = 0;
     std::vector<btScalar> vertices; // the unscaled vertex copy Bullet reads

@@ -10,13 +10,14 @@ using namespace physics_detail;
 std::shared_ptr<const MeshShape> PhysicsWorld::MeshShapeFor(const MeshPtr& mesh) {
     auto& cache = m_impl->meshShapes;
     if (auto it = cache.find(mesh.get()); it != cache.end()) {
-        std::shared_ptr<const MeshShape> shared = it->second.lock();
-        if (shared && shared->meshId == mesh->id() && shared->meshVersion == mesh->version()) return shared;
+        const MeshShape& known = *it->second;
+        if (known.mesh.lock() == mesh && known.meshId == mesh->id() && known.meshVersion == mesh->version())
+            return it->second;
         cache.erase(it);
     }
-    // Lapsed entries go when a new tree is made, so the cache stays as small as the meshes in use.
+    // Trees of meshes that are gone leave when a new tree is made, so the cache holds live meshes only.
     for (auto it = cache.begin(); it != cache.end();)
-        it = it->second.expired() ? cache.erase(it) : std::next(it);
+        it = it->second->mesh.expired() ? cache.erase(it) : std::next(it);
     auto made = std::make_shared<MeshShape>();
     made->mesh = mesh;
     made->meshId = mesh->id();
@@ -42,6 +43,15 @@ bool PhysicsWorld::Rescale(Collider::Backend& c, Vector3 scale) {
     c.shape->setLocalScaling(MeshScaling(scale));
     c.builtScale = scale;
     return true;
+}
+
+void PhysicsWorld::Reshape(Collider::Backend& c) {
+    // The object keeps its place in the world: only its shape is swapped, and the pairs it is in drop
+    // their cached collision state so the next step tests the new shape.
+    RebuildShape(c);
+    c.object->setCollisionShape(c.shape.get());
+    if (btBroadphaseProxy* proxy = c.object->getBroadphaseHandle())
+        m_impl->world.getPairCache()->cleanProxyFromPairs(proxy, &m_impl->dispatcher);
 }
 
 void PhysicsWorld::RebuildShape(Collider::Backend& c) {

@@ -77,10 +77,7 @@ void PhysicsWorld::SyncFromTransforms() {
         if (ct.version() == c->seenVersion) continue;
         c->seenVersion = ct.version();
         ct.hasChanged = false;
-        if (Vector3 s = AbsScale(ct); s != c->builtScale && !Rescale(*c, s)) {
-            ColliderChanged(*c->owner, {});
-            continue; // the list slot now holds another collider: it catches up next step
-        }
+        if (Vector3 s = AbsScale(ct); s != c->builtScale && !Rescale(*c, s)) Reshape(*c);
         btTransform offset(btQuaternion::getIdentity(), ToBt(CenterOf(*c->owner) * c->builtScale));
         c->object->setWorldTransform(PoseOf(ct) * offset);
         m_impl->world.updateSingleAabb(c->object.get());

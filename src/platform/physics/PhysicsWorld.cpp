@@ -39,7 +39,7 @@ PhysicsWorld::~PhysicsWorld() {
 
 size_t PhysicsWorld::meshTreeCount() const {
     size_t n = 0;
-    for (const auto& [mesh, tree] : m_impl->meshShapes) n += tree.expired() ? 0 : 1;
+    for (const auto& [mesh, tree] : m_impl->meshShapes) n += tree->mesh.expired() ? 0 : 1;
     return n;
 }
 

@@ -58,7 +58,7 @@ public:
     size_t bodyCount() const { return m_bodies.size(); }
     size_t colliderCount() const { return m_colliderById.size(); }
     size_t touchingPairCount() const { return m_prev.size(); }
-    size_t meshTreeCount() const; // triangle trees in use (one per distinct mesh)
+    size_t meshTreeCount() const; // triangle trees kept (one per distinct live mesh)
 
     struct Impl;
 
@@ -95,6 +95,7 @@ private:
     void RebuildShape(Collider::Backend& c);
     // A mesh collider takes a new scale in place (true); other shapes are rebuilt.
     bool Rescale(Collider::Backend& c, Vector3 scale);
+    void Reshape(Collider::Backend& c); // a collider with its own object, rebuilt at its new scale
     std::shared_ptr<const MeshShape> MeshShapeFor(const MeshPtr& mesh);
     void RefreshMass(Rigidbody::Backend& b);
     void UpdateBodyShape(Rigidbody::Backend& b);

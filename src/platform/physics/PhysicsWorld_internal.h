@@ -90,8 +90,8 @@ struct PhysicsWorld::Impl {
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     physics_detail::PairFilter filter;
-    // Trees of the meshes colliders use now; an entry lapses when its last collider lets go.
-    std::unordered_map<const Mesh*, std::weak_ptr<const MeshShape>> meshShapes;
+    // Trees of the meshes colliders have used; an entry lapses when its mesh is gone.
+    std::unordered_map<const Mesh*, std::shared_ptr<const MeshShape>> meshShapes;
 
     Impl() {
         world.getPairCache()->setOverlapFilterCallback(&filter);

@@ -76,10 +76,17 @@ public:
     virtual void EndFrame() = 0;
     // The pixels of the frame just drawn (row 0 at the bottom); false when there are none.
     virtual bool ReadPixels(Texture& out) = 0;
+    // The camera views are drawn at this fraction of the window size (0.25..1) and stretched to it; the
+    // UI and overlays stay at full size. Backends that keep no pixels ignore it.
+    virtual void SetSceneScale(float scale) {
+        m_sceneScale = scale < 0.25f ? 0.25f : (scale > 1.f ? 1.f : scale);
+    }
+    float sceneScale() const { return m_sceneScale; }
     const RenderStats& stats() const { return m_stats; }
 
 protected:
     RenderStats m_stats;
+    float m_sceneScale = 1;
 };
 
 } // namespace platform

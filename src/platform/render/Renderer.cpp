@@ -157,11 +157,13 @@ void Renderer::DrawCamera(Camera& cam, int, int) {
         DrawItem item{mesh, mat, model, glm::dot(c - v.position, v.forward)};
         (mat->transparent ? m_transparent : m_opaque).push_back(item);
     }
+    // Opaque draws front to back within their queue, so a software rasteriser rejects hidden fragments
+    // before shading them (the tube's queue comes after the rest, so rings and snake cover it first).
     std::sort(m_opaque.begin(), m_opaque.end(), [](const DrawItem& a, const DrawItem& b) {
         if (a.material->renderQueue != b.material->renderQueue)
             return a.material->renderQueue < b.material->renderQueue;
-        if (a.material != b.material) return a.material < b.material;
-        return a.distance < b.distance; // front to back saves fill on the software rasteriser
+        if (a.distance != b.distance) return a.distance < b.distance;
+        return a.material < b.material;
     });
     std::sort(m_transparent.begin(), m_transparent.end(), [](const DrawItem& a, const DrawItem& b) {
         if (a.material->renderQueue != b.material->renderQueue)

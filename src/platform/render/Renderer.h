@@ -20,6 +20,9 @@ public:
     static Renderer* Get();
 
     void Render() override;
+    // Fraction of the window size the camera views are drawn at (see RenderBackend::SetSceneScale).
+    void SetSceneScale(float scale) { m_backend->SetSceneScale(scale); }
+    float sceneScale() const { return m_backend->sceneScale(); }
     SystemOrder Order() const override { return SystemOrder::Render; }
 
     // Drawn over everything this frame only (the screen fade calls it every frame it shows).

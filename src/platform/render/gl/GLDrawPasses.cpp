@@ -21,7 +21,7 @@ void GLRenderBackend::DrawView(const RenderView& view) {
             TextureFor(mat.GetTexture(MAIN_TEX).get(), m_white);
             if (mat.shader == Shaders::Tube) TextureFor(mat.GetTexture(INDENTMAP).get(), m_clearTex);
         }
-    glViewport(0, 0, m_width, m_height);
+    glViewport(0, 0, m_sceneWidth, m_sceneHeight);
     if (view.clearFlags == CameraClearFlags::SolidColor) {
         glClearColor(view.clearColor.r, view.clearColor.g, view.clearColor.b, view.clearColor.a);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -184,6 +184,7 @@ void GLRenderBackend::DrawParticles(const RenderView& view) {
 }
 
 void GLRenderBackend::DrawUI(const UIDrawList& list, int width, int height) {
+    ResolveScene();
     if (list.commands.empty() || list.vertices.empty()) return;
     glViewport(0, 0, m_width, m_height);
     glUseProgram(m_ui.id);
@@ -224,6 +225,7 @@ void GLRenderBackend::DrawUI(const UIDrawList& list, int width, int height) {
 }
 
 void GLRenderBackend::DrawOverlay(Color color, const Texture* texture, int, int) {
+    ResolveScene();
     glViewport(0, 0, m_width, m_height);
     glUseProgram(m_overlay.id);
     SetColor(m_overlay.color, color);

@@ -2,6 +2,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/core/Log.h"
 #include "platform/render/gl/GLRenderBackend_internal.h"
 #include "platform/render/gl/GLShaders.h"
 
@@ -87,6 +88,11 @@ GLRenderBackend::~GLRenderBackend() {
     glDeleteVertexArrays(3, vaos);
     unsigned bufs[4] = {m_particleVbo, m_particleEbo, m_uiVbo, m_uiEbo};
     glDeleteBuffers(4, bufs);
+    if (m_sceneFbo) {
+        glDeleteFramebuffers(1, &m_sceneFbo);
+        glDeleteTextures(1, &m_sceneColor);
+        glDeleteRenderbuffers(1, &m_sceneDepth);
+    }
 }
 
 // The baseline every pass starts from and returns to.
@@ -115,18 +121,72 @@ void GLRenderBackend::BeginFrame(int width, int height) {
     m_height = std::max(height, 1);
     ++m_frame;
     ResetState();
-    glViewport(0, 0, m_width, m_height);
+    PrepareSceneTarget();
+    glViewport(0, 0, m_sceneWidth, m_sceneHeight);
     // A frame with no camera still starts from black, not from last frame's pixels.
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
+void GLRenderBackend::PrepareSceneTarget() {
+    m_sceneWidth = std::max(1, static_cast<int>(static_cast<float>(m_width) * m_sceneScale + 0.5f));
+    m_sceneHeight = std::max(1, static_cast<int>(static_cast<float>(m_height) * m_sceneScale + 0.5f));
+    m_sceneOffscreen = m_sceneWidth < m_width || m_sceneHeight < m_height;
+    if (!m_sceneOffscreen) {
+        m_sceneWidth = m_width;
+        m_sceneHeight = m_height;
+        return;
+    }
+    if (!m_sceneFbo) {
+        glGenFramebuffers(1, &m_sceneFbo);
+        glGenTextures(1, &m_sceneColor);
+        glGenRenderbuffers(1, &m_sceneDepth);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, m_sceneFbo);
+    if (m_targetWidth != m_sceneWidth || m_targetHeight != m_sceneHeight) {
+        glBindTexture(GL_TEXTURE_2D, m_sceneColor);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, m_sceneWidth, m_sceneHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glBindRenderbuffer(GL_RENDERBUFFER, m_sceneDepth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, m_sceneWidth, m_sceneHeight);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_sceneColor, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_sceneDepth);
+        m_targetWidth = m_sceneWidth;
+        m_targetHeight = m_sceneHeight;
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            // No offscreen target here: draw the views at full size instead.
+            Log::Warning("Offscreen scene target unavailable; drawing at full size");
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            m_sceneScale = 1;
+            m_sceneOffscreen = false;
+            m_sceneWidth = m_width;
+            m_sceneHeight = m_height;
+        }
+    }
+}
+
+void GLRenderBackend::ResolveScene() {
+    if (!m_sceneOffscreen) return;
+    m_sceneOffscreen = false;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_sceneFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, m_sceneWidth, m_sceneHeight, 0, 0, m_width, m_height, GL_COLOR_BUFFER_BIT,
+                      GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
 void GLRenderBackend::EndFrame() {
+    ResolveScene();
     ResetState();
     if (m_frame % PURGE_AFTER_FRAMES == 0) Purge();
 }
 
 bool GLRenderBackend::ReadPixels(Texture& out) {
+    ResolveScene();
     if (out.width() != m_width || out.height() != m_height) out.Resize(m_width, m_height);
     while (glGetError() != GL_NO_ERROR) {
     }

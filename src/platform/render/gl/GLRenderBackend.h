@@ -59,6 +59,9 @@ private:
     void DrawParticles(const RenderView& view);
     void ResetState();
     void Purge();
+    // Scaled scene: the views go into an offscreen target, stretched onto the window before the UI.
+    void PrepareSceneTarget();
+    void ResolveScene();
 
     Program m_lit, m_tube, m_unlit, m_particle, m_ui, m_overlay;
     unsigned m_white = 0, m_clearTex = 0;
@@ -72,6 +75,10 @@ private:
     std::unordered_map<const Mesh*, GpuMesh> m_meshes;
     std::unordered_map<const Texture*, GpuTexture> m_textures;
     int m_width = 1, m_height = 1;
+    int m_sceneWidth = 1, m_sceneHeight = 1; // the views' size this frame
+    unsigned m_sceneFbo = 0, m_sceneColor = 0, m_sceneDepth = 0;
+    int m_targetWidth = 0, m_targetHeight = 0; // size the offscreen target was made at
+    bool m_sceneOffscreen = false;              // this frame's views are in the target, not yet shown
     int m_frame = 0;
 };
 
