@@ -9,6 +9,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/UI.h"
+#include "services/CrossPromotionPages.h"
 #include "ui/RadiusRaycastHandler.h"
 #include "ui/RadiusRaycaster.h"
 #include "ui/RadiusTouchUI.h"
@@ -113,6 +114,7 @@ const Prefab& MenuSystem::Template() {
         BuildSettings(root.transform());
         BuildLeaderboard(root.transform());
         ShopPages::Build(root.transform());
+        BuildCrossPromotionPages(root.transform());
         root.AddComponent<UIHandler>();
     });
     return prefab;
