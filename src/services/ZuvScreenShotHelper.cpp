@@ -2,12 +2,12 @@
 
 #include <cmath>
 
+#include "fx/FadeOutScreen.h"
 #include "platform/core/Log.h"
 #include "platform/storage/Files.h"
 #include "platform/storage/Paths.h"
 #include "platform/ui/RectTransform.h"
 #include "services/ZuvNativeShare.h"
-#include "services/ZuvScreenFlash.h"
 
 namespace Zuv {
 
@@ -73,7 +73,11 @@ Routine ZuvScreenShotHelper::TakeScreenshot2() {
     const std::optional<PixelRect> rect = Marked();
     co_await EndOfFrame();
     const std::vector<uint8_t> png = ScreenCapture::CapturePNG(rect, /*alpha=*/false);
-    ZuvScreenFlash::FlashFromBlack();
+    // The flash: black at once, clearing over about 2.7 seconds.
+    if (FadeOutScreen* fade = FadeOutScreen::Instance()) {
+        fade->Reset(1);
+        fade->BeginFade(-1, FLASH_SPEED_FACTOR);
+    }
     const std::string path = Files::Join(Paths::PersistentDataPath(), FLASH_SHOT_NAME);
     if (Save(path, png)) m_screenShotPath = path;
     Log::Info(Str("Screenshot: ", path));

@@ -20,6 +20,7 @@ namespace Zuv {
 class ZuvScreenShotHelper : public platform::Component {
 public:
     static constexpr const char* FLASH_SHOT_NAME = "sceenshot.png"; // the flash capture's file
+    static constexpr float FLASH_SPEED_FACTOR = 0.15f;               // of the screen fade clearing again
 
     platform::Ref<platform::RectTransform> m_topLeft, m_topRight, m_bottomRight, m_bottomLeft;
     bool m_isProcessing = true;

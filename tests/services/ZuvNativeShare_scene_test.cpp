@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "fx/FadeOutScreen.h"
 #include "platform/device/Device.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Texture.h"
@@ -15,7 +16,6 @@
 #include "platform/ui/RectTransform.h"
 #include "services/NativeReviewRequest.h"
 #include "services/ZuvNativeShare.h"
-#include "services/ZuvScreenFlash.h"
 #include "services/ZuvScreenShotHelper.h"
 #include "support/SceneFixture.h"
 
@@ -240,13 +240,15 @@ TEST_F(ShareTest, TheFlashCaptureSavesItsFileAndBlackensTheScreenThatClearsAgain
     EXPECT_EQ(shot->width(), W);
     const int before = backend->overlays;
     Step();
-    ASSERT_TRUE(Zuv::ZuvScreenFlash::I());
+    Zuv::FadeOutScreen* fade = Zuv::FadeOutScreen::Instance();
+    ASSERT_TRUE(fade);
     EXPECT_GT(backend->overlays, before) << "the black frame is drawn";
-    EXPECT_GT(Zuv::ZuvScreenFlash::I()->alpha(), 0.9f);
+    EXPECT_GT(fade->m_fAlpha, 0.9f);
+    EXPECT_TRUE(fade->IsDir(-1));
     Step(60 * 2);
-    EXPECT_GT(Zuv::ZuvScreenFlash::I()->alpha(), 0.f) << "still clearing after two seconds";
+    EXPECT_GT(fade->m_fAlpha, 0.f) << "still clearing after two seconds";
     Step(60);
-    EXPECT_EQ(Zuv::ZuvScreenFlash::I()->alpha(), 0.f) << "clear after about 2.7 seconds";
+    EXPECT_LE(fade->m_fAlpha, 0.00001f) << "clear after about 2.7 seconds";
     const int done = backend->overlays;
     Step();
     EXPECT_EQ(backend->overlays, done);
