@@ -11,8 +11,8 @@
 #include "gameplay/SDPlayer.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
-#include "platform/sdk/AdsNetwork.h"
 #include "platform/physics/Collider.h"
+#include "platform/sdk/AdsNetwork.h"
 
 namespace Snake {
 

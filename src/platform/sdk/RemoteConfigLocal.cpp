@@ -38,7 +38,8 @@ const std::string& RemoteConfigLocal::Address() {
     return AddressSlot();
 }
 
-RemoteConfigLocal::RemoteConfigLocal() : m_address(Address()) {
+RemoteConfigLocal::RemoteConfigLocal(std::string address, int timeoutMs)
+    : m_address(std::move(address)), m_timeoutMs(timeoutMs) {
     WebRequest::InFlight(); // the HTTP client is made first, so it outlives this client at exit
 }
 
@@ -80,7 +81,7 @@ void RemoteConfigLocal::FetchAsync(int64_t cacheExpirationSeconds, std::function
     m_info.lastFetchStatus = LastFetchStatus::Pending;
     WebRequestOptions options;
     options.maxBytes = MAX_BODY_BYTES;
-    options.totalTimeoutMs = 10000;
+    options.totalTimeoutMs = m_timeoutMs;
     m_request = WebRequest::Get(
         m_address, [this, done = std::move(done)](const WebResponse& r) { OnAnswer(r, done); }, options);
 }
