@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Remote settings from a loopback server pace the interstitials: with "first_ad_level" 2 and
 # "ad_frequency_levels" 2 (and the seconds rule out of reach) every second lost run shows one.
-# Offline the game plays as before, on the defaults (one interstitial after every loss).
+# Offline no advert loads, so the game plays as it did before there were any.
 set -euo pipefail
 bin="$1"
 httpd="$(dirname "$bin")/vorlix_test_httpd"
@@ -31,10 +31,9 @@ echo "$out"
 [ "$(wc -l <<< "$out")" -eq 6 ] || fail "expected 6 JSON lines"
 [ "$(ads_of "$out")" = "0 1 0 1 0 1 " ] || fail "interstitials per run: $(ads_of "$out")"
 
-# The fetched values stay for the next launch, which has no network at all.
-out="$("$bin" --headless --autoplay=bad --runs 2 --ad-latency 0 --data-dir "$dir/data" --offline)"
-[ "$(ads_of "$out")" = "0 1 " ] || fail "offline after a fetch: $(ads_of "$out")"
-
 out="$("$bin" --headless --autoplay=bad --runs 3 --ad-latency 0 --data-dir "$dir/offline" --offline)"
-[ "$(ads_of "$out")" = "1 1 1 " ] || fail "offline defaults: $(ads_of "$out")"
+[ "$(ads_of "$out")" = "0 0 0 " ] || fail "offline: $(ads_of "$out")"
+# Without a server the defaults pace: an interstitial after every loss.
+out="$("$bin" --headless --autoplay=bad --runs 3 --ad-latency 0 --data-dir "$dir/offline")"
+[ "$(ads_of "$out")" = "1 1 1 " ] || fail "defaults: $(ads_of "$out")"
 echo "1 passed, 0 failed"

@@ -9,6 +9,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/device/Device.h"
 #include "platform/sdk/HouseAdsNetwork.h"
 #include "platform/ui/Button.h"
 #include "services/AdUnitIds.h"
@@ -342,15 +343,27 @@ TEST_F(AdsTest, BannerStripFollowsTheUnitIdAndTheLoad) {
 }
 
 TEST_F(AdsTest, UnfilledRequestsStayUnloadedAndSaySo) {
-    auto& net = UseNetwork(0);
-    ZuvAdsHandler& ads = *ZuvAdsHandler::Instance();
-    Settle(net);
-    EXPECT_FALSE(ads.IsInterstitialLoaded());
-    EXPECT_FALSE(ads.IsRewardBasedVideoLoaded());
-    EXPECT_TRUE(Has("HandleInterstitialFailedToLoad event received with message: No fill"));
-    EXPECT_TRUE(Has("HandleRewardedAdFailedToLoad event received with message: No fill"));
-    EXPECT_FALSE(ads.ShowInterstitial(false, true));
-    EXPECT_FALSE(net.IsShowingFullScreen());
+    struct Case {
+        float fill;
+        bool offline;
+        std::string why;
+    };
+    for (const Case& c : {Case{0, false, "No fill"}, Case{1, true, "No network connection"}}) {
+        platform::Device::Get().SetOffline(c.offline);
+        auto& net = UseNetwork(c.fill);
+        ZuvAdsHandler& ads = *ZuvAdsHandler::Instance();
+        Settle(net);
+        platform::Device::Get().SetOffline(false);
+        EXPECT_FALSE(ads.IsInterstitialLoaded()) << c.why;
+        EXPECT_FALSE(ads.IsRewardBasedVideoLoaded()) << c.why;
+        EXPECT_TRUE(Has("HandleInterstitialFailedToLoad event received with message: " + c.why));
+        EXPECT_TRUE(Has("HandleRewardedAdFailedToLoad event received with message: " + c.why));
+        EXPECT_TRUE(Has("HandleFailedToReceiveAd event received with message: " + c.why));
+        EXPECT_FALSE(ads.ShowInterstitial(false, true));
+        EXPECT_FALSE(net.IsShowingFullScreen());
+        TearDown();
+        SetUp();
+    }
 }
 
 } // namespace
