@@ -167,9 +167,8 @@ TEST_F(RemoteConfigTest, BadAnswersKeepTheLastGoodValuesWithOneLine) {
         EXPECT_EQ(warnings, 1) << c.path;
         EXPECT_TRUE(Has("ad_frequency_seconds 70")) << c.path; // stored again, unchanged
         // Next case: a fresh process.
-        host->Step();
-        engine.reset();
         host.reset();
+        engine.reset();
         Zuv::ResetAllSingletons();
         engine = std::make_unique<platform::Engine>();
         host = std::make_unique<platform::HeadlessHost>(*engine);
