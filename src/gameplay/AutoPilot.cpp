@@ -13,6 +13,10 @@
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
 #include "platform/sdk/AdsNetwork.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
+#include "ui/UIHandler.h"
+#include "ui/UIPage.h"
 
 namespace Snake {
 
@@ -130,6 +134,21 @@ void AutoPilot::Update(ScriptedInput& input, int screenWidth, int screenHeight) 
     SDLevelManager* lm = SDLevelManager::I;
     if (m_tapFrames > 0) {
         if (--m_tapFrames == 0) input.Release();
+        return;
+    }
+    // A prompt over the game (the rating question, a notice) is answered as a player who plays on would.
+    if (Zuv::UIHandler* ui = Zuv::UIHandler::I(); ui && ui->HaveModalNode()) {
+        if (input.held()) {
+            input.Release();
+            return;
+        }
+        for (const char* answer : {"ExitButton", "GotItButton"})
+            for (auto& b : ui->m_lasMenu ? ui->m_lasMenu->m_buttons : std::vector<Ref<Button>>{})
+                if (b && b->gameObject().activeInHierarchy() && b->gameObject().name() == answer) {
+                    input.Press(b->GetComponent<RectTransform>()->worldRect().center());
+                    m_tapFrames = 1;
+                    return;
+                }
         return;
     }
     if (!lm || !lm->m_player) {

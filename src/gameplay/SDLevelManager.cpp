@@ -30,6 +30,7 @@
 #include "services/ZuvAdsHandler.h"
 #include "ui/UIHandler.h"
 #include "ui/UIHome.h"
+#include "ui/UIZuvRatePopup.h"
 
 namespace Snake {
 
@@ -88,7 +89,6 @@ void SDLevelManager::Awake() {
     I = this;
     SDRunContext::I = this;
     Physics::SetGravity(Vector3(0, -9.81f, 0) * m_gravityScale);
-    Time::targetFrameRate = 60;
     SetShown(m_winPanel, false);
     SetShown(m_losePanel, false);
     SetShown(m_woodPecker, false);
@@ -221,6 +221,11 @@ void SDLevelManager::OnGameReady() {
     if (Zuv::UIHandler* ui = Zuv::UIHandler::I()) {
         ui->HideAllMenus();
         ui->GotoMenu<Zuv::UIHome>(false, false);
+    }
+    // Back home after a won level is an occasion to ask for a rating.
+    if (m_ratingOccasion) {
+        m_ratingOccasion = false;
+        Zuv::UIZuvRatePopup::ShowRatePopup();
     }
 }
 
@@ -384,6 +389,7 @@ void SDLevelManager::Win() {
         if (isRecord) m_snakeSizeNewRecordHandler->SetNewRecord();
     }
     UserStorage::Data().NextLevel();
+    m_ratingOccasion = true;
     if (m_levelProgress) {
         m_levelProgress->UpdateInfo(false);
         m_levelProgress->gameObject().SetActive(false);
