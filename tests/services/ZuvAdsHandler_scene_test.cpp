@@ -327,7 +327,9 @@ TEST_F(AdsTest, BannerStripFollowsTheUnitIdAndTheLoad) {
         Zuv::AdUnitIds::Current().banner = unit;
         auto& net = UseNetwork();
         ZuvAdsHandler& ads = *ZuvAdsHandler::Instance();
-        ads.ShowBanner(); // before it has loaded: the strip waits for the load
+        // Home's hook, before the banner has loaded: the strip waits for the load.
+        ASSERT_TRUE(Zuv::MenuServices::showBanner);
+        Zuv::MenuServices::showBanner();
         Settle(net);
         const bool enabled = !Zuv::AdUnitIds::Disabled(unit);
         EXPECT_EQ(Zuv::ZuvGoogleAdsHandler::Instance()->m_noBanner, !enabled) << unit;
