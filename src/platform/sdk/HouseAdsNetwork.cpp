@@ -222,7 +222,8 @@ void HouseAdsNetwork::Run() {
         auto next = std::min_element(m_tasks.begin(), m_tasks.end(),
                                      [](const Task& a, const Task& b) { return a.due < b.due; });
         if (next->due > Clock::now()) {
-            m_wake.wait_until(lock, next->due);
+            const Clock::time_point due = next->due; // the list may grow (and move) while we wait
+            m_wake.wait_until(lock, due);
             continue;
         }
         Task task = std::move(*next);
