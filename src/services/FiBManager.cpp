@@ -1,5 +1,6 @@
 #include "services/FiBManager.h"
 
+#include "foundation/Singleton.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -30,6 +31,8 @@ void FiBManager::ResetStatics() {
 }
 
 void FiBManager::Awake() {
+    static const bool registered = (RegisterSingletonReset(&FiBManager::ResetStatics), true);
+    (void)registered;
     if (!instance) {
         instance = this;
         platform::DontDestroyOnLoad(&gameObject());

@@ -62,8 +62,9 @@ const char* AdStatusName(AdStatus s) {
 ZuvGoogleAdsHandler* ZuvGoogleAdsHandler::Instance() {
     auto& p = Slot();
     if (!p) {
+        static const bool registered = (RegisterSingletonReset(&ZuvGoogleAdsHandler::ResetInstance), true);
+        (void)registered;
         p = std::make_unique<ZuvGoogleAdsHandler>();
-        RegisterSingletonReset(&ZuvGoogleAdsHandler::ResetInstance);
     }
     EnsurePump();
     return p.get();

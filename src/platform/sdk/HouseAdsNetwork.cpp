@@ -7,6 +7,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
+#include "platform/device/Device.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -180,8 +181,14 @@ void HouseAdsNetwork::Load(AdId id, const AdRequest&) {
         m_rng ^= m_rng << 17;
         success = double(m_rng % 1000000) / 1000000.0 < double(m_settings.fillRate);
     }
+    // Like a real network's ads, ours need a connection.
+    const bool offline = Device::Get().offline();
+    if (offline) success = false;
     Task t{Clock::now() + std::chrono::milliseconds(m_settings.latencyMs), id,
-           success ? Event(AdEventType::Loaded) : Event(AdEventType::FailedToLoad, "No fill"), true, success};
+           success   ? Event(AdEventType::Loaded)
+           : offline ? Event(AdEventType::FailedToLoad, "No network connection")
+                     : Event(AdEventType::FailedToLoad, "No fill"),
+           true, success};
     {
         std::lock_guard lock(m_mutex);
         m_tasks.push_back(std::move(t));
@@ -215,7 +222,8 @@ void HouseAdsNetwork::Run() {
         auto next = std::min_element(m_tasks.begin(), m_tasks.end(),
                                      [](const Task& a, const Task& b) { return a.due < b.due; });
         if (next->due > Clock::now()) {
-            m_wake.wait_until(lock, next->due);
+            const Clock::time_point due = next->due; // the list may grow (and move) while we wait
+            m_wake.wait_until(lock, due);
             continue;
         }
         Task task = std::move(*next);

@@ -1,5 +1,5 @@
 // Desktop stand-in for the advertising network: house ads for the maker's other games. Loads succeed
-// with the configured fill rate after the configured latency, on the network's own thread, which also
+// with the configured fill rate (none while the device is offline) after the configured latency, on the network's own thread, which also
 // raises every event. Interstitials and rewarded videos open as full-screen overlay pages with a close
 // button (the rewarded one after a countdown, and its reward only when watched to the end); the banner
 // is a strip at the bottom of the screen.

@@ -1,12 +1,10 @@
 #include "platform/sdk/RemoteConfigLocal.h"
 
-#include <nlohmann/json.hpp>
-
 #include <chrono>
 #include <cstdlib>
-#include <limits>
 
 #include "platform/core/Log.h"
+#include "platform/sdk/RemoteConfigJson.h"
 
 namespace platform {
 
@@ -38,7 +36,8 @@ const std::string& RemoteConfigLocal::Address() {
     return AddressSlot();
 }
 
-RemoteConfigLocal::RemoteConfigLocal() : m_address(Address()) {
+RemoteConfigLocal::RemoteConfigLocal(std::string address, int timeoutMs)
+    : m_address(std::move(address)), m_timeoutMs(timeoutMs) {
     WebRequest::InFlight(); // the HTTP client is made first, so it outlives this client at exit
 }
 
@@ -80,7 +79,7 @@ void RemoteConfigLocal::FetchAsync(int64_t cacheExpirationSeconds, std::function
     m_info.lastFetchStatus = LastFetchStatus::Pending;
     WebRequestOptions options;
     options.maxBytes = MAX_BODY_BYTES;
-    options.totalTimeoutMs = 10000;
+    options.totalTimeoutMs = m_timeoutMs;
     m_request = WebRequest::Get(
         m_address, [this, done = std::move(done)](const WebResponse& r) { OnAnswer(r, done); }, options);
 }
@@ -100,29 +99,15 @@ void RemoteConfigLocal::OnAnswer(const WebResponse& r, const std::function<void(
 }
 
 bool RemoteConfigLocal::AcceptBody(const std::string& body) {
-    nlohmann::json doc = nlohmann::json::parse(body, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
-        Fail(FetchFailureReason::Error,
-             doc.is_discarded() ? "the answer is not JSON" : "the answer is not a JSON object");
+    RemoteConfigValues parsed;
+    std::string why;
+    if (!ParseRemoteConfig(body, parsed, why)) {
+        Fail(FetchFailureReason::Error, why);
         return false;
     }
-    std::map<std::string, int64_t> values;
-    std::string ignored;
-    for (auto it = doc.begin(); it != doc.end(); ++it) {
-        const auto& v = it.value();
-        const bool isInt32 =
-            (v.is_number_integer() && !v.is_number_unsigned() &&
-             v.get<int64_t>() >= std::numeric_limits<int32_t>::min() &&
-             v.get<int64_t>() <= std::numeric_limits<int32_t>::max()) ||
-            (v.is_number_unsigned() && v.get<uint64_t>() <= uint64_t(std::numeric_limits<int32_t>::max()));
-        if (isInt32)
-            values[it.key()] = v.get<int64_t>();
-        else
-            ignored += (ignored.empty() ? "" : ", ") + it.key().substr(0, 64);
-    }
-    if (!ignored.empty())
-        Log::Warning("Remote config: ignored values that are not 32-bit integers: " + ignored);
-    m_fetched = std::move(values);
+    if (!parsed.skipped.empty())
+        Log::Warning("Remote config: ignored values that are not 32-bit integers: " + parsed.skipped);
+    m_fetched = std::move(parsed.values);
     m_hasFetched = true;
     m_lastFetchMs = NowMs();
     m_info.lastFetchStatus = LastFetchStatus::Success;

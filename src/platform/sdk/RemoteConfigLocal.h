@@ -20,7 +20,8 @@ public:
     static void SetAddress(std::string url);
     static const std::string& Address();
 
-    RemoteConfigLocal();
+    RemoteConfigLocal() : RemoteConfigLocal(Address()) {}
+    explicit RemoteConfigLocal(std::string address, int timeoutMs = 10000);
 
     int CheckDependencies() override { return DEPENDENCY_AVAILABLE; }
     void FixDependenciesAsync(std::function<void()> done) override;
@@ -38,6 +39,7 @@ private:
     void Fail(FetchFailureReason reason, const std::string& why);
 
     std::string m_address;
+    int m_timeoutMs;
     std::map<std::string, int64_t> m_defaults, m_fetched, m_active;
     bool m_hasFetched = false; // m_fetched holds values not yet activated
     RemoteConfigInfo m_info;
