@@ -10,6 +10,8 @@
 #include "gameplay/SDObstacle.h"
 #include "gameplay/SDPlayer.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+#include "platform/sdk/AdsNetwork.h"
 #include "platform/physics/Collider.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
@@ -153,13 +155,22 @@ void AutoPilot::Update(ScriptedInput& input, int screenWidth, int screenHeight) 
         if (input.held()) input.Release();
         return;
     }
+    // A full-screen advert covers the game: wait until it has gone.
+    if (platform::AdsNetwork::Get().IsShowingFullScreen()) {
+        if (input.held()) input.Release();
+        return;
+    }
     if (lm->IsFinished()) {
         if (input.held()) {
             input.Release();
             return;
         }
-        // A lost run waits for a tap on the lose panel.
+        // A lost run waits for a tap on the lose panel, which comes once the player has read it (after
+        // the moment the game may show an advert).
         if (lm->m_losePanel && lm->m_losePanel->activeSelf()) {
+            if (m_losePanelSeen < 0) m_losePanelSeen = platform::Time::time;
+            if (platform::Time::time - m_losePanelSeen < LOSE_PANEL_READ_SECONDS) return;
+            m_losePanelSeen = -1;
             input.Press(centre);
             m_tapFrames = 1;
         }

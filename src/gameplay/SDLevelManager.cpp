@@ -27,6 +27,7 @@
 #include "platform/ui/Label.h"
 #include "progress/UserData.h"
 #include "progress/UserStorage.h"
+#include "services/ZuvAdsHandler.h"
 #include "ui/UIHandler.h"
 #include "ui/UIHome.h"
 #include "ui/UIZuvRatePopup.h"
@@ -88,7 +89,6 @@ void SDLevelManager::Awake() {
     I = this;
     SDRunContext::I = this;
     Physics::SetGravity(Vector3(0, -9.81f, 0) * m_gravityScale);
-    Time::targetFrameRate = 60;
     SetShown(m_winPanel, false);
     SetShown(m_losePanel, false);
     SetShown(m_woodPecker, false);
@@ -126,7 +126,10 @@ void SDLevelManager::Start() {
                 : pat.Colors[static_cast<size_t>(Random::Range(0, static_cast<int>(pat.Colors.size())))];
         m_levelNumberHandler->CreateNumber(m_currentLevel->m_id + 1, c);
     }
-    // Advertising (interstitial request, banner) is skipped: no advertising layer in this build.
+    if (Zuv::ZuvAdsHandler* ads = Zuv::ZuvAdsHandler::Instance()) {
+        ads->RequestInterstitial();
+        ads->ShowBanner();
+    }
     m_isNewRecord = false;
 }
 
@@ -363,7 +366,8 @@ Routine SDLevelManager::LoseRoutine() {
     co_await WaitSeconds(1.35f);
     SetShown(m_losePanel, true); // from now on a tap replays
     co_await WaitSeconds(0.5f);
-    // The interstitial request goes here once an advertising layer exists.
+    // The pacing may decline; a tap before this point replays at once and drops the call.
+    if (Zuv::ZuvAdsHandler* ads = Zuv::ZuvAdsHandler::Instance()) ads->ShowInterstitial(true, false);
 }
 
 void SDLevelManager::Win() {
@@ -410,8 +414,9 @@ Routine SDLevelManager::WinRoutine() {
     Replay(!isLevelUp);
 }
 
-void SDLevelManager::Replay(bool /*showAd*/) {
-    // With an advertising layer, showAd would ask for an interstitial first.
+void SDLevelManager::Replay(bool showAd) {
+    if (showAd)
+        if (Zuv::ZuvAdsHandler* ads = Zuv::ZuvAdsHandler::Instance()) ads->ShowInterstitial(true, false);
     SceneManager& scenes = Engine::Current().scenes();
     scenes.LoadScene(scenes.GetActiveScene().name);
 }

@@ -9,6 +9,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/UI.h"
+#include "services/CrossPromotionPages.h"
 #include "ui/RadiusRaycastHandler.h"
 #include "ui/RadiusRaycaster.h"
 #include "ui/RadiusTouchUI.h"
@@ -113,6 +114,7 @@ const Prefab& MenuSystem::Template() {
         BuildSettings(root.transform());
         BuildLeaderboard(root.transform());
         ShopPages::Build(root.transform());
+        BuildCrossPromotionPages(root.transform());
         root.AddComponent<UIHandler>();
     });
     return prefab;
@@ -120,9 +122,13 @@ const Prefab& MenuSystem::Template() {
 
 UIHandler* MenuSystem::EnsureCreated() {
     if (UIHandler::I()) return UIHandler::I();
+    return Create(Template());
+}
+
+UIHandler* MenuSystem::Create(const platform::Prefab& menuTemplate) {
     UI::Install(Engine::Current());
     UIArt::Install();
-    Instantiate(Template());
+    Instantiate(menuTemplate);
     ShopPages::Wire();
     return UIHandler::I();
 }
