@@ -39,6 +39,14 @@ Vector3 Norm(Vector3 v) {
 }
 
 const Vector3 LIGHT = glm::normalize(Vector3(-0.45f, 0.65f, 0.6f)); // from the upper left, toward the viewer
+const Vector3 HALF = glm::normalize(LIGHT + Vector3(0, 0, 1));      // between the light and the eye
+
+// A tight highlight, by squaring (cheaper than pow for every pixel of every icon).
+float Pow32(float x) {
+    for (int i = 0; i < 5; ++i)
+        x *= x;
+    return x;
+}
 
 // Nearest texel of `t` at texture coordinates (u, v), repeating.
 Color Sample(const Texture& t, float u, float v) {
@@ -64,8 +72,7 @@ void Ball(Texture& t, const Texture& skin, float cx, float cy, float r, float sp
                         v = 0.5f + std::asin(Mathf::Clamp(n.y, -1.f, 1.f)) / PI;
             const Color albedo = Sample(skin, u, v);
             const float diffuse = 0.5f + 0.55f * std::max(0.f, glm::dot(n, LIGHT));
-            const float spec =
-                std::pow(std::max(0.f, glm::dot(n, Norm(LIGHT + Vector3(0, 0, 1)))), 28.f) * 0.55f;
+            const float spec = Pow32(std::max(0.f, glm::dot(n, HALF))) * 0.55f;
             Color c = Scale(albedo, diffuse);
             c = Clamp(Color(c.r + spec, c.g + spec, c.b + spec, 1));
             Blend(t, x, y, c, a);
@@ -95,8 +102,8 @@ void DrawDiamond(Texture& t, float cx, float cy, float r) {
             const float az = side * PI / 3;
             const Vector3 n = Norm(Vector3(std::sin(az), py > 0 ? 0.9f : -0.7f, std::cos(az)));
             const float lit = 0.45f + 0.6f * std::max(0.f, glm::dot(n, LIGHT));
-            const float spec =
-                std::pow(std::max(0.f, glm::dot(n, Norm(LIGHT + Vector3(0, 0, 1)))), 12.f) * 0.5f;
+            const float d = std::max(0.f, glm::dot(n, HALF)), d2 = d * d, d4 = d2 * d2;
+            const float spec = d4 * d4 * d4 * 0.5f;
             const Color base = DiamondLook::COLOR, glow = DiamondLook::EMISSION;
             Color c(base.r * lit + glow.r + spec, base.g * lit + glow.g + spec, base.b * lit + glow.b + spec,
                     1);

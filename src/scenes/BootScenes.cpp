@@ -244,7 +244,7 @@ void AddBootstrapper(Transform* parent) {
     auto* loader = go->AddComponent<Zuv::GameLoader>();
     loader->UITemplate = &Zuv::MenuSystem::Template();
     UIArt::Install();
-    loader->m_gameIcon = UIArt::Circle();
+    loader->m_gameIcon = UIArt::GameIcon(); // the one the rating prompt shows
     go->SetActive(true);
 }
 

@@ -41,6 +41,7 @@ constexpr Vector2 LIST_SIZE{1000, 860}; // the lists' viewport
 constexpr Vector2 SKIN_NODE{300, 400};
 constexpr Vector2 VORTEX_NODE{300, 420};
 constexpr float VORTEX_SPACING = 340;
+constexpr float ICON_SCALE = 1.5f; // the 128-pixel icons fill 192 units of the node
 
 ZuvText* Wrap(Label* l) {
     auto* t = l->gameObject().AddComponent<ZuvText>();
@@ -76,6 +77,7 @@ SkinNode* BuildSkinNode(Transform& page, int id, Vector2 at) {
     auto* node = go->AddComponent<SkinNode>();
     node->m_id = id;
     node->m_frameImage = frame;
+    node->m_iconScale = ICON_SCALE;
     Transform& t = go->transform();
     auto* icon = Node("Icon", t, {0.5f, 0.5f}, {0, 75}, {200, 200});
     node->m_icon = AddImage(icon, nullptr, Color::White());
@@ -89,6 +91,9 @@ SkinNode* BuildSkinNode(Transform& page, int id, Vector2 at) {
     node->m_priceText = AddText(t, "Price", "", 50, {0.5f, 0.5f}, {0, -118}, {290, 64}, true, UIArt::ACCENT);
     node->m_conditionText =
         AddText(t, "Condition", "", 28, {0.5f, 0.5f}, {0, -160}, {290, 40}, false, UIArt::COOL);
+    auto* track = Node("ConditionTrack", t, {0.5f, 0.5f}, {0, -186}, {230, 12});
+    AddImage(track, UIArt::Pill(), Color(1, 1, 1, 0.15f), true)->raycastTarget = false;
+    node->m_conditionTrack = track;
     auto* bar = Node("ConditionBar", t, {0.5f, 0.5f}, {0, -186}, {230, 12});
     Image* fill = AddImage(bar, UIArt::Pill(), UIArt::COOL, false);
     fill->type = Image::Type::Filled;
@@ -109,6 +114,7 @@ BGSkinNode* BuildVortexNode(Transform& holder, int id, float x) {
     auto* node = go->AddComponent<BGSkinNode>();
     node->m_id = id;
     node->m_frameImage = frame;
+    node->m_iconScale = ICON_SCALE;
     Transform& t = go->transform();
     auto* icon = Node("Icon", t, {0.5f, 0.5f}, {0, 45}, {200, 200});
     node->m_icon = AddImage(icon, nullptr, Color::White());
@@ -121,9 +127,9 @@ BGSkinNode* BuildVortexNode(Transform& holder, int id, float x) {
 // Pages of snake-skin nodes in the trails pager, then the vortex items on the carousel. The pager and the
 // carousel read their children on their first frame, which comes after this.
 void BuildNodes(UISkins& page, size_t snakeSkins, size_t vortexSkins) {
-    Transform* trailsContent = page.m_trailsList ? page.m_trailsList->transform().Find("Content") : nullptr;
-    Transform* dots =
-        page.m_trailsList ? page.m_trailsList->transform().parent()->Find("PageIcons") : nullptr;
+    Transform* trailsContent =
+        page.m_trailsList ? page.m_trailsList->transform().Find("Viewport/Content") : nullptr;
+    Transform* dots = page.m_trailsList ? page.m_trailsList->transform().Find("PageIcons") : nullptr;
     Transform* holder = page.m_vortexList ? page.m_vortexList->transform().Find("Holder") : nullptr;
     if (!trailsContent || !holder || !dots) return;
     for (auto* list : {trailsContent, holder, dots})
@@ -132,6 +138,8 @@ void BuildNodes(UISkins& page, size_t snakeSkins, size_t vortexSkins) {
     page.m_skinNodes.clear();
     page.m_bgNodes.clear();
     const int pages = static_cast<int>((snakeSkins + NODES_PER_PAGE - 1) / NODES_PER_PAGE);
+    auto* pager = trailsContent->parent()->gameObject().GetComponent<ScrollSnapRect>();
+    const SpritePtr unselected = pager ? pager->unselectedPage : nullptr;
     for (int p = 0; p < pages; ++p) {
         auto* pageGo = Node("Page", *trailsContent, {0.5f, 0.5f}, {0, 0}, LIST_SIZE);
         for (int k = 0; k < NODES_PER_PAGE; ++k) {
@@ -140,8 +148,8 @@ void BuildNodes(UISkins& page, size_t snakeSkins, size_t vortexSkins) {
             const Vector2 at((k % 3 - 1) * 330.f, k < 3 ? 210.f : -210.f);
             page.m_skinNodes.emplace_back(BuildSkinNode(pageGo->transform(), id, at));
         }
-        auto* dot = Node("Dot", *dots, {0.5f, 0.5f}, {(p - (pages - 1) * 0.5f) * 70.f, 0}, {26, 26});
-        AddImage(dot, nullptr, UIArt::TEXT)->raycastTarget = false;
+        auto* dot = Node("Dot", *dots, {0.5f, 0.5f}, {(p - (pages - 1) * 0.5f) * 70.f, 0}, {20, 20});
+        AddImage(dot, unselected, UIArt::TEXT)->raycastTarget = false;
     }
     auto* carousel = page.m_vortexCarousel.get();
     if (carousel) carousel->m_list.clear();
@@ -199,21 +207,21 @@ void BuildSkins(Transform& root) {
     skins->m_trailsBar = tab("TrailsButton", "TRAILS", -245);
     skins->m_vortexBar = tab("VortexButton", "VORTEX", 245);
 
-    // Trails: a pager of node grids, with a dot per page.
-    auto* trails = Node("TrailsList", p, {0.5f, 1}, {0, -770}, LIST_SIZE);
-    trails->AddComponent<RectMask>();
-    auto* hit = trails->AddComponent<Image>(); // catches drags between the nodes
+    // Trails: a pager of node grids in a clipped viewport, with a dot per page under it.
+    auto* trails = Node("TrailsList", p, {0.5f, 1}, {0, -800}, {LIST_SIZE.x, LIST_SIZE.y + 80});
+    auto* viewport = Node("Viewport", trails->transform(), {0.5f, 1}, {0, -LIST_SIZE.y / 2}, LIST_SIZE);
+    viewport->AddComponent<RectMask>();
+    auto* hit = viewport->AddComponent<Image>(); // catches drags between the nodes
     hit->SetColor(Color::Clear());
-    auto* pager = trails->AddComponent<ScrollSnapRect>();
-    auto* scroll = trails->AddComponent<ScrollRect>();
+    auto* pager = viewport->AddComponent<ScrollSnapRect>();
+    auto* scroll = viewport->AddComponent<ScrollRect>();
     scroll->vertical = false;
     scroll->inertia = false;
-    auto* content = Node("Content", trails->transform(), {0.5f, 0.5f}, {0, 0}, LIST_SIZE);
+    auto* content = Node("Content", viewport->transform(), {0.5f, 0.5f}, {0, 0}, LIST_SIZE);
     scroll->content = content->GetComponent<RectTransform>();
-    auto* dots = Node("PageIcons", p, {0.5f, 1}, {0, -1235}, {400, 40});
+    auto* dots = Node("PageIcons", trails->transform(), {0.5f, 0}, {0, 30}, {400, 40});
     pager->pageSelectionIcons = &dots->transform();
-    pager->unselectedPage = Sprite::Create(ProceduralSprites::Draw(
-        22, 22, [](float x, float y) { return Mathf::Clamp01(11.5f - std::hypot(x - 11, y - 11)) * 0.45f; }));
+    pager->unselectedPage = ProceduralSprites::Circle(20);
     pager->selectedPage = ProceduralSprites::Circle(34);
     skins->m_trailsList = trails;
 

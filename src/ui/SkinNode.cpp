@@ -11,15 +11,16 @@ namespace Zuv {
 using namespace platform;
 
 namespace {
-// The icon at the sprite's native size, its sprite made once per texture.
-void ShowIcon(Image* img, const TexturePtr& tex) {
+// The icon at the sprite's native size times `scale`, its sprite made once per texture.
+void ShowIcon(Image* img, const TexturePtr& tex, float scale) {
     if (!img) return;
     const SpritePtr& cur = img->sprite();
     if (tex && (!cur || cur->texture() != tex)) img->SetSprite(Sprite::Create(tex));
     if (!tex) img->SetSprite(nullptr);
     if (tex)
         if (RectTransform* r = img->rectTransform())
-            r->SetSizeDelta({static_cast<float>(tex->width()), static_cast<float>(tex->height())});
+            r->SetSizeDelta(Vector2(static_cast<float>(tex->width()), static_cast<float>(tex->height())) *
+                            scale);
 }
 } // namespace
 
@@ -35,7 +36,7 @@ std::string SkinNode::ConditionText(const SkinCondition& c) {
 
 void SkinNode::SetCondition(const SkinCondition& c) {
     if (&c != &m_contidion) m_contidion = c;
-    ShowIcon(m_icon.get(), m_contidion.m_icon);
+    ShowIcon(m_icon.get(), m_contidion.m_icon, m_iconScale);
     const bool using_ = IsUsing(), owned = IsUnlocked();
     if (m_tickIcon) m_tickIcon->SetActive(using_);
     if (m_lockFrame) m_lockFrame->SetActive(!owned);
@@ -49,8 +50,10 @@ void SkinNode::SetCondition(const SkinCondition& c) {
         m_conditionText->SetText(condition);
         m_conditionText->gameObject().SetActive(!condition.empty());
     }
+    const bool progress = !owned && m_contidion.IsProgressContidion();
+    if (m_conditionTrack) m_conditionTrack->SetActive(progress);
     if (m_conditionBar) {
-        m_conditionBar->gameObject().SetActive(!owned && m_contidion.IsProgressContidion());
+        m_conditionBar->gameObject().SetActive(progress);
         m_conditionBar->SetFillAmount(m_contidion.GetPercentage());
     }
 }
@@ -64,7 +67,7 @@ bool SkinNode::IsUnlocked() const {
 }
 
 void BGSkinNode::UpdateStatus(const Snake::PipeSkin& p) {
-    ShowIcon(m_icon.get(), p.m_icon);
+    ShowIcon(m_icon.get(), p.m_icon, m_iconScale);
     if (m_tickIcon) m_tickIcon->SetActive(IsUsing());
     if (m_nameText) m_nameText->SetText(p.m_name);
 }

@@ -25,7 +25,9 @@ public:
     platform::Ref<platform::Label> m_nameText;
     // The unlock condition beyond the price ("Level passed" and "4/10"), shown while not owned.
     platform::Ref<platform::Label> m_conditionText;
-    platform::Ref<platform::Image> m_conditionBar; // filled to the condition's progress
+    platform::Ref<platform::Image> m_conditionBar;        // filled to the condition's progress
+    platform::Ref<platform::GameObject> m_conditionTrack; // the bar's empty track
+    float m_iconScale = 1;                                // the icon's size over its native size
     SkinCondition m_contidion;
 
     void SetCondition(const SkinCondition& c);
@@ -47,6 +49,7 @@ public:
     platform::Ref<platform::Image> m_frameImage;
     platform::Ref<platform::GameObject> m_tickIcon;
     platform::Ref<platform::Label> m_nameText;
+    float m_iconScale = 1; // the icon's size over its native size
 
     void UpdateStatus(const Snake::PipeSkin& p);
     bool IsUsing() const;

@@ -6,8 +6,8 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "services/ZuvRemoteCfgs.h"
 #include "ui/MenuServices.h"
-#include "ui/RatePromptSettings.h"
 #include "ui/UIArt.h"
 
 namespace Zuv {
@@ -27,6 +27,7 @@ void UIZuvRatePopup::Awake() {
 
 void UIZuvRatePopup::Start() {
     if (m_rateText) m_rateText->SetText("Do you like Vorlix ?");
+    // The game's icon, the same sprite the game loader holds.
     for (Image* icon : {m_gamIcon.get(), m_gamIconRate.get()})
         if (icon) icon->SetSprite(UIArt::GameIcon());
 }
@@ -54,7 +55,7 @@ void UIZuvRatePopup::Enable(bool bEnable) {
     }
     if (m_rateShown) return;
     if (m_likeShown) {
-        if (++RateCount < RatePromptSettings::GetPleaseRatePopUp()) return;
+        if (++RateCount < ZuvRemoteCfgs::GetPleaseRatePopUp()) return;
         m_rateShown = true;
         Prefs::SetInt(ZUV_GAME_RATED, 1);
         if (m_rateBar) m_rateBar->SetActive(true);
@@ -65,7 +66,7 @@ void UIZuvRatePopup::Enable(bool bEnable) {
             m_likeShown = true;
             return;
         }
-        if (RateCount < RatePromptSettings::GetRatingPopUp()) return;
+        if (RateCount < ZuvRemoteCfgs::GetRatingPopUp()) return;
         Prefs::SetInt(ZUV_GAME_LIKE, 1);
         m_likeShown = true;
         RateCount = 0;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "fx/ZuvAudioManager.h"
 #include "gameplay/AutoPilot.h"
 #include "gameplay/SDGameManager.h"
 #include "gameplay/SDLevelManager.h"
@@ -15,6 +16,7 @@
 #include "gameplay/SDSnakeBodySkin.h"
 #include "gameplay/SDSnakeMovement.h"
 #include "gameplay/SnakeTarget.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/ui/RectTransform.h"
@@ -80,6 +82,16 @@ protected:
         }
         return look;
     }
+    // The name of the sound played last.
+    static std::string LastSound() {
+        auto* am = Zuv::ZuvAudioManager::instance;
+        if (!am || am->m_audioSourceIndex == 0) return "";
+        const auto& voice =
+            am->m_audioSources[size_t(am->m_audioSourceIndex - 1) % am->m_audioSources.size()];
+        for (auto& s : am->sounds)
+            if (s.clip == voice->clip()) return s.name;
+        return "?";
+    }
     void ExpectWears(int skin, int vortex) {
         const scenes::SkinCatalogue& cat = scenes::GameSkins();
         EXPECT_EQ(SDLevelManager::I->m_ballMat->mainTexture(), cat.snakeSkins[size_t(skin)].texture)
@@ -111,6 +123,7 @@ TEST_F(ShopInGame, ABoughtSkinIsWornAtOnceInTheNextRunAndStored) {
 
     Tap("SkinButton"); // SKINS on home
     ASSERT_TRUE(Zuv::UIHandler::I()->IsCurrMenu(typeid(Zuv::UISkins)));
+    EXPECT_EQ(LastSound(), "Click");
     Tap("SkinButton" + std::to_string(skin));
     EXPECT_EQ(data.m_diamond, 0);
     ExpectWears(skin, 0);

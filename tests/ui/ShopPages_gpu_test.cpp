@@ -207,6 +207,22 @@ TEST_F(ShopGpu, ShopTabsNoticeAndRatingPromptShowTheirArtAndText) {
     ExpectText(trails, balance);
     EXPECT_GT(SameHue(trails, RectOf(balance), content::DiamondLook::COLOR), 15);
 
+    // A swipe turns to the second page: the dearer skins, one of them gated by levels.
+    finger.Press({W * 0.8f, H * 0.5f});
+    Step();
+    for (int i = 1; i <= 8; ++i) {
+        finger.MoveTo({W * 0.8f - W * 0.5f * i / 8, H * 0.5f});
+        Step();
+    }
+    finger.Release();
+    Step(60);
+    Texture second = Shot("shop_trails_page2");
+    Zuv::SkinNode& gated = *Skins().m_skinNodes.at(7);
+    ASSERT_TRUE(gated.m_conditionText->gameObject().activeInHierarchy());
+    EXPECT_EQ(gated.m_conditionText->text(), "Level passed 0/10");
+    ExpectText(second, *gated.m_conditionText);
+    ExpectText(second, *gated.m_nameText);
+
     Tap(Centre(Find("VortexButton")));
     Step(60);
     Texture vortex = Shot("shop_vortex");
@@ -214,7 +230,7 @@ TEST_F(ShopGpu, ShopTabsNoticeAndRatingPromptShowTheirArtAndText) {
 
     Tap(Centre(Find("TrailsButton")));
     Step(30);
-    Tap(Centre(Find("SkinButton5"))); // 20 diamonds, 3 on hand
+    Tap(Centre(Find("SkinButton6"))); // Frost on the second page: 35 diamonds, 3 on hand
     Step(40);
     Texture notice = Shot("not_enough_coins");
     auto* popup = Zuv::UITextPopupMenu::instance;

@@ -7,10 +7,12 @@
 #include "platform/core/Time.h"
 #include "platform/device/Device.h"
 #include "platform/storage/Prefs.h"
+#include "platform/storage/Resources.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "progress/UserStorage.h"
+#include "scenes/IngameSceneSkins.h"
 #include "support/SceneFixture.h"
 #include "ui/MenuServices.h"
 #include "ui/MenuSystem.h"
@@ -342,4 +344,54 @@ TEST_F(Shop, RatingExitOnTheLikeStageEndsItForeverAndThresholdsComeFromThePrefer
         EXPECT_FALSE(UIZuvRatePopup::ShowRatePopup());
     popup->Awake();
     EXPECT_FALSE(UIZuvRatePopup::ShowRatePopup());
+}
+
+TEST_F(Shop, ConditionTextsShowTheConditionNotThePrice) {
+    data().m_currentLevel = 4;
+    data().m_consecutiveDays = 0;
+    struct Case {
+        int coins, levels, days;
+        bool daily;
+        const char* want;
+    };
+    for (Case k : {Case{400, 10, -1, false, "Level passed 4/10"},
+                   // A days condition reads against one day once its title has been asked for.
+                   Case{-1, -1, 5, false, "Come back tomorrow 0/1"},
+                   Case{50, -1, -1, true, "In daily reward"}, Case{250, -1, -1, false, ""}}) {
+        SkinCondition c;
+        c.Coins = k.coins;
+        c.LevelPassed = k.levels;
+        c.ConsecutiveDays = k.days;
+        c.InDailyReward = k.daily;
+        EXPECT_EQ(SkinNode::ConditionText(c), k.want) << k.want;
+        EXPECT_EQ(c.ConsecutiveDays, k.days) << "the entry itself is left as it was";
+    }
+}
+
+TEST(ShopCatalogue, ShippedPricesSuitTheDiamondsOfARun) {
+    auto text = Resources::LoadText("skins.json");
+    ASSERT_TRUE(text);
+    auto cat = scenes::ParseSkinCatalogue(*text);
+    ASSERT_TRUE(cat);
+    int free = 0, bought = 0, gated = 0, cheapest = 1 << 30;
+    for (const auto& art : cat->snakeSkins) {
+        const SkinCondition& c = art.condition;
+        if (c.Coins < 1) {
+            ++free;
+            // A free entry is owned at the first start: a condition on it would mean nothing.
+            EXPECT_TRUE(c.LevelPassed < 1 && c.ConsecutiveDays < 1 && !c.InDailyReward) << c.Name;
+            continue;
+        }
+        ++bought;
+        if (c.LevelPassed > 0)
+            ++gated;
+        else
+            cheapest = std::min(cheapest, c.Coins);
+    }
+    EXPECT_GE(free, 1);
+    EXPECT_LE(free, 3);
+    EXPECT_GT(bought, free);
+    EXPECT_GE(gated, 1);
+    EXPECT_LE(gated, 2);
+    EXPECT_LE(cheapest, 3) << "the first level's diamonds buy a skin";
 }
