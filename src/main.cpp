@@ -191,7 +191,7 @@ int main(int argc, char** argv) {
         ->check(CLI::NonNegativeNumber);
     app.add_flag("--dump-catalogue", opt.dumpCatalogue, "Print one JSON line per ring template and exit");
     app.add_flag("--mute", opt.mute, "Play without sound");
-    app.add_flag("--stats", opt.stats, "At exit, print frame-time median and 95th percentile, draw calls and peak memory");
+    app.add_flag("--stats", opt.stats, "At exit, print frame-time median, 95th and 99th percentile, draw calls and peak memory");
     app.add_flag("--direct", opt.direct, "Developer start: skip the logo and loading screens");
     app.add_flag("--startup-times", opt.startupTimes,
                  "At exit, print the milliseconds from process start to the first, loading and game frames");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/Assert.h"
 #include "platform/core/Log.h"
 #include "platform/math/Random.h"
 
@@ -90,19 +91,36 @@ Engine::~Engine() {
     g_current = m_previous;
 }
 
-Engine& Engine::Current() { return *g_current; }
+Engine& Engine::Current() {
+    VORLIX_ASSERT(g_current && "an engine must exist before scene objects are used");
+    return *g_current;
+}
 Engine* Engine::CurrentOrNull() { return g_current; }
 
 void Engine::AddSystemImpl(std::unique_ptr<EngineSystem> s) {
     m_systems.push_back(std::move(s));
     std::stable_sort(m_systems.begin(), m_systems.end(),
-                     [](auto& a, auto& b) { return a->SystemOrder() < b->SystemOrder(); });
+                     [](auto& a, auto& b) { return a->Order() < b->Order(); });
 }
 
 // ---- frame loop -------------------------------------------------------------------------------------
+//
+// One frame, host included (SdlHost::Step; the headless host only calls Tick):
+//   0. host: poll window, pointer and pad events into its input source
+//   1. Time advances, then the input source is sampled into Input
+//   2. Starts due; fixed steps while the accumulator holds fixedDeltaTime:
+//      FixedUpdate -> systems' FixedStep (physics, contact messages) -> routines waiting for a fixed step
+//   3. systems' PreUpdate (EventSystem: pointer events to the UI)
+//   4. Starts due (components added in 2-3), Update
+//   5. routines waiting for the next frame, for seconds (scaled, real) or a condition
+//   6. LateUpdate
+//   7. systems' Render (the Renderer last: the 3D pass, then the UI draw lists, then overlays)
+//   8. end-of-frame routines, systems' EndFrame, deferred destroys, scene loads, list clean-up
+//   9. host: the before-present hook (screenshots), swap buffers, frame pacing
+// Systems run in SystemOrder within each hook: Layout, UiEvents, Default, Render.
 
 void Engine::Tick(float realDelta) {
-    // 1. input is sampled; Time advances
+    // 1. Time advances, then input is sampled
     Time::unscaledDeltaTime = std::min(std::max(realDelta, 0.f), Time::maximumDeltaTime);
     Time::deltaTime = Time::unscaledDeltaTime * Time::timeScale;
     Time::time += Time::deltaTime;

@@ -7,6 +7,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
+#include "platform/core/SystemOrder.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 
@@ -23,7 +24,7 @@ public:
     virtual void OnObjectDestroyed(GameObject&) {}
     virtual void OnComponentDestroyed(Component&) {}
     // Lower runs earlier in each hook.
-    virtual int SystemOrder() const { return 0; }
+    virtual SystemOrder Order() const { return SystemOrder::Default; }
 };
 
 struct EngineConfig {

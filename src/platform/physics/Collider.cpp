@@ -1,7 +1,7 @@
 // Collider registration: the physics world builds the Bullet shape while the component is enabled.
 #include "platform/physics/Collider.h"
 
-#include "platform/physics/PhysicsBackend.h"
+#include "platform/physics/PhysicsBackend_internal.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace platform {
@@ -13,7 +13,9 @@ Collider::~Collider() {
         if (auto* w = PhysicsWorld::Find()) w->RemoveCollider(*this);
 }
 
-void Collider::OnEnable() { PhysicsWorld::Get().AddCollider(*this); }
+void Collider::OnEnable() {
+    PhysicsWorld::Get().AddCollider(*this);
+}
 
 void Collider::OnDisable() {
     if (m_backend)

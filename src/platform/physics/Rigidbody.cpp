@@ -7,7 +7,9 @@ namespace platform {
 
 namespace {
 // The world that holds this body's backend (settings changes before registration need none).
-PhysicsWorld* WorldOf(const Rigidbody& rb) { return rb.backend() ? PhysicsWorld::Find() : nullptr; }
+PhysicsWorld* WorldOf(const Rigidbody& rb) {
+    return rb.backend() ? PhysicsWorld::Find() : nullptr;
+}
 } // namespace
 
 Rigidbody::Rigidbody() = default;
@@ -16,7 +18,9 @@ Rigidbody::~Rigidbody() {
     if (auto* w = WorldOf(*this)) w->RemoveBody(*this);
 }
 
-void Rigidbody::OnEnable() { PhysicsWorld::Get().AddBody(*this); }
+void Rigidbody::OnEnable() {
+    PhysicsWorld::Get().AddBody(*this);
+}
 
 void Rigidbody::OnDisable() {
     if (auto* w = WorldOf(*this)) w->RemoveBody(*this);
@@ -27,9 +31,13 @@ void Rigidbody::SetMass(float m) {
     if (auto* w = WorldOf(*this)) w->BodySettingsChanged(*this);
 }
 
-void Rigidbody::SetDrag(float d) { m_drag = d > 0 ? d : 0; }
+void Rigidbody::SetDrag(float d) {
+    m_drag = d > 0 ? d : 0;
+}
 
-void Rigidbody::SetAngularDrag(float d) { m_angularDrag = d > 0 ? d : 0; }
+void Rigidbody::SetAngularDrag(float d) {
+    m_angularDrag = d > 0 ? d : 0;
+}
 
 void Rigidbody::SetUseGravity(bool on) {
     if (m_useGravity == on) return;
@@ -55,7 +63,9 @@ void Rigidbody::SetConstraints(unsigned c) {
     if (auto* w = WorldOf(*this)) w->BodySettingsChanged(*this);
 }
 
-void Rigidbody::SetMaxAngularVelocity(float w) { m_maxAngularVelocity = w > 0 ? w : 0; }
+void Rigidbody::SetMaxAngularVelocity(float w) {
+    m_maxAngularVelocity = w > 0 ? w : 0;
+}
 
 Vector3 Rigidbody::velocity() const {
     if (auto* w = WorldOf(*this)) return w->BodyVelocity(*this);

@@ -20,7 +20,7 @@ public:
     static Renderer* Get();
 
     void Render() override;
-    int SystemOrder() const override { return 1000; }
+    SystemOrder Order() const override { return SystemOrder::Render; }
 
     // Drawn over everything this frame only (the screen fade calls it every frame it shows).
     // A texture is stretched over the screen and tinted by the colour.

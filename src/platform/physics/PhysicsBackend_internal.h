@@ -1,4 +1,5 @@
-// Bullet-side state of bodies and colliders. Only the physics sources include this (and Bullet).
+// Bullet-side state of bodies and colliders. Only the physics sources include this (and Bullet): the
+// public headers name these types but never show them.
 #pragma once
 #include <btBulletDynamicsCommon.h>
 
@@ -16,10 +17,18 @@ struct PhysicsProxy {
     Collider::Backend* collider = nullptr;
 };
 
-inline btVector3 ToBt(Vector3 v) { return btVector3(v.x, v.y, v.z); }
-inline Vector3 FromBt(const btVector3& v) { return Vector3(v.x(), v.y(), v.z()); }
-inline btQuaternion ToBt(Quaternion q) { return btQuaternion(q.x, q.y, q.z, q.w); }
-inline Quaternion FromBt(const btQuaternion& q) { return Quaternion(q.w(), q.x(), q.y(), q.z()); }
+inline btVector3 ToBt(Vector3 v) {
+    return btVector3(v.x, v.y, v.z);
+}
+inline Vector3 FromBt(const btVector3& v) {
+    return Vector3(v.x(), v.y(), v.z());
+}
+inline btQuaternion ToBt(Quaternion q) {
+    return btQuaternion(q.x, q.y, q.z, q.w);
+}
+inline Quaternion FromBt(const btQuaternion& q) {
+    return Quaternion(q.w(), q.x(), q.y(), q.z());
+}
 
 struct Collider::Backend {
     Collider* owner = nullptr;
@@ -35,10 +44,10 @@ struct Collider::Backend {
     std::unique_ptr<btCollisionObject> object;
     size_t separateIndex = 0;
     Rigidbody::Backend* body = nullptr; // the body it belongs to, if any
-    int childIndex = -1;                 // index in the body's compound
+    int childIndex = -1;                // index in the body's compound
     btTransform childLocal = btTransform::getIdentity();
-    uint32_t seenVersion = ~0u;         // transform version last synced
-    Vector3 localPosition{0};           // for a direct child of the body: its local pose when synced
+    uint32_t seenVersion = ~0u; // transform version last synced
+    Vector3 localPosition{0};   // for a direct child of the body: its local pose when synced
     Quaternion localRotation{1, 0, 0, 0};
     bool localValid = false;
     int layer = 0;
@@ -58,7 +67,7 @@ struct Rigidbody::Backend {
     uint32_t writtenVersion = ~0u; // transform version right after the last write-back
     btTransform kinematicFrom = btTransform::getIdentity(); // kinematic pose at the start of the step
     btTransform kinematicTo = btTransform::getIdentity();
-    btVector3 force{0, 0, 0};        // accumulated for the coming fixed step (Force and Acceleration)
+    btVector3 force{0, 0, 0}; // accumulated for the coming fixed step (Force and Acceleration)
     btVector3 torque{0, 0, 0};
     btVector3 angularAccel{0, 0, 0};
     btVector3 preVelocity{0, 0, 0}; // linear velocity before the current substep
