@@ -16,7 +16,6 @@
 #include "platform/host/HeadlessHost.h"
 #include "platform/host/SdlHost.h"
 #include "platform/math/Random.h"
-#include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/gl/GLRenderBackend.h"
 #include "platform/render/null/NullRenderBackend.h"

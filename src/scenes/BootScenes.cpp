@@ -238,13 +238,42 @@ private:
     int m_frames = -1;
 };
 
+// The application's icon: the logo's three discs on a deep violet rounded square.
+const SpritePtr& GameIconSprite() {
+    static SpritePtr icon = [] {
+        constexpr int N = 128;
+        auto t = std::make_shared<Texture>(N, N, Color::Clear());
+        const Color coil[3] = {UIArt::HOT, UIArt::ACCENT, Color(0.3f, 0.85f, 1, 1)};
+        auto cover = [](float d) { return Mathf::Clamp01(0.5f - d); }; // 1 inside, anti-aliased edge
+        for (int y = 0; y < N; ++y)
+            for (int x = 0; x < N; ++x) {
+                const Vector2 p(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
+                // Rounded square of corner radius 28.
+                const Vector2 q =
+                    glm::max(glm::abs(p - Vector2(N / 2.f)) - Vector2(N / 2.f - 28), Vector2(0));
+                Color c = INK;
+                c.a = cover(glm::length(q) - 28);
+                for (int i = 0; i < 3; ++i) {
+                    const Vector2 at(N / 2.f + (static_cast<float>(i) - 1) * 34, N / 2.f);
+                    const float a = cover(glm::length(p - at) - 15);
+                    c = Color(c.r + (coil[i].r - c.r) * a, c.g + (coil[i].g - c.g) * a,
+                              c.b + (coil[i].b - c.b) * a, c.a);
+                }
+                t->SetPixel(x, y, c);
+            }
+        t->wrapMode = WrapMode::Clamp;
+        t->MarkDirty();
+        return Sprite::Create(t);
+    }();
+    return icon;
+}
+
 void AddBootstrapper(Transform* parent) {
     GameObject* go = GameObject::Create("GameLoader", parent);
     go->SetActive(false); // the template and icon are set before the bootstrap runs
     auto* loader = go->AddComponent<Zuv::GameLoader>();
     loader->UITemplate = &Zuv::MenuSystem::Template();
-    UIArt::Install();
-    loader->m_gameIcon = UIArt::Circle();
+    loader->m_gameIcon = GameIconSprite();
     go->SetActive(true);
 }
 

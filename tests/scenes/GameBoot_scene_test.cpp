@@ -60,6 +60,8 @@ TEST_F(GameBootTest, LogoThenLoadingForMoreThanASecondThenTheGame) {
     scenes::RegisterGameScenes(engine->scenes());
     engine->scenes().LoadSceneNow(scenes::FIRST_SCENE);
     ASSERT_EQ(engine->scenes().GetActiveScene().name, scenes::BOOT_SCENE);
+    ASSERT_NE(ZuvGameLoader::GameIcon(), nullptr) << "the rating prompt's icon comes with the bootstrapper";
+    EXPECT_EQ(ZuvGameLoader::GameIcon()->texture()->width(), 128);
 
     int loadingFrom = -1, gameFrom = -1;
     for (int f = 1; f <= 200 && gameFrom < 0; ++f) {
