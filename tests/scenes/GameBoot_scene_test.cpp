@@ -196,7 +196,7 @@ struct LoadingFixture : GameBootTest {
 TEST_F(LoadingFixture, AnEarlyFinishedLoadStillWaitsPastOneSecond) {
     Register(3); // at 0.85 after three frames, 0.05 s
     engine->scenes().LoadSceneNow("Loading");
-    auto* loader = engine->FindObjectOfType<LoadingGame>();
+    platform::Ref<LoadingGame> loader(engine->FindObjectOfType<LoadingGame>()); // goes with its scene
     ASSERT_NE(loader, nullptr);
     Step(18); // 0.3 s
     ASSERT_TRUE(loader->m_async);
