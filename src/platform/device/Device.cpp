@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 
@@ -26,7 +27,9 @@ Device& Device::Get() {
     return *d;
 }
 
-void Device::Set(std::unique_ptr<Device> device) { Slot() = std::move(device); }
+void Device::Set(std::unique_ptr<Device> device) {
+    Slot() = std::move(device);
+}
 
 void Device::Vibrate() {
     ++m_vibrateCount;
@@ -42,10 +45,34 @@ void Device::OpenURL(const std::string& url) {
     m_openedUrls.push_back(url);
     Log::Info(Str("Device: open ", url));
     // Only well-formed web and store addresses leave the game.
-    bool web = url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0 || url.rfind("market://", 0) == 0;
+    bool web =
+        url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0 || url.rfind("market://", 0) == 0;
     if (m_canOpenExternally && web) SDL_OpenURL(url.c_str());
 }
 
-bool Device::IsAppInstalled(const std::string&) const { return false; }
+void Device::OpenFolder(const std::string& path) {
+    m_openedFolders.push_back(path);
+    Log::Info(Str("Device: open folder ", path));
+    if (!m_canOpenExternally || path.empty() || path.front() != '/') return;
+    // A file address with every byte outside the unreserved set escaped, so no name reads as anything else.
+    std::string url = "file://";
+    static constexpr char HEX[] = "0123456789ABCDEF";
+    for (unsigned char c : path) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            url += static_cast<char>(c);
+        } else {
+            url += '%';
+            url += HEX[c >> 4];
+            url += HEX[c & 15];
+        }
+    }
+    SDL_OpenURL(url.c_str());
+}
+
+bool Device::IsAppInstalled(const std::string& packageId) const {
+    for (const std::string& id : m_installedApps)
+        if (id == packageId) return true;
+    return false;
+}
 
 } // namespace platform

@@ -17,9 +17,12 @@ public:
     virtual NetworkReachability internetReachability() const;
     virtual void OpenURL(const std::string& url);
     virtual bool IsAppInstalled(const std::string& packageId) const;
+    // Shows a folder of the game's own files in the desktop's file manager.
+    virtual void OpenFolder(const std::string& path);
 
     int vibrateCount() const { return m_vibrateCount; }
     const std::vector<std::string>& openedUrls() const { return m_openedUrls; }
+    const std::vector<std::string>& openedFolders() const { return m_openedFolders; }
     // A window host sets this so addresses open in the desktop browser.
     void SetCanOpenExternally(bool on) { m_canOpenExternally = on; }
     // A window host with a gamepad connected sets this, so vibration also rumbles the pad.
@@ -27,6 +30,8 @@ public:
     // Desktop: the offline setting (VORLIX_OFFLINE=1 or --offline) reports no reachability.
     void SetOffline(bool on) { m_offline = on; }
     bool offline() const { return m_offline; }
+    // Desktop: the package ids this machine counts as installed (a phone asks its package manager).
+    void SetInstalledApps(std::vector<std::string> packageIds) { m_installedApps = std::move(packageIds); }
 
     static Device& Get();
     static void Set(std::unique_ptr<Device> device);
@@ -34,9 +39,11 @@ public:
 protected:
     int m_vibrateCount = 0;
     std::vector<std::string> m_openedUrls;
+    std::vector<std::string> m_openedFolders;
     bool m_canOpenExternally = false;
     bool m_offline = false;
     std::function<void()> m_rumble;
+    std::vector<std::string> m_installedApps;
 };
 
 } // namespace platform
