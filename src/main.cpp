@@ -27,7 +27,6 @@
 #include "platform/host/HeadlessHost.h"
 #include "platform/host/SdlHost.h"
 #include "platform/math/Random.h"
-#include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SceneScaleGovernor.h"
 #include "platform/render/gl/GLRenderBackend.h"
@@ -486,12 +485,11 @@ int main(int argc, char** argv) {
 
     if (app.count("--data-dir") && opt.dataDir.empty()) return Fail("--data-dir wants a folder name");
 
-    // The bootstrapper switches the log off for good; a developer's --log keeps it on.
+    // The bootstrapper's last step switches the log off for good and a developer's --log keeps it on;
+    // until then (the window, the services starting) it prints only with --log too.
     Zuv::ZuvGameLoader::keepLogOutput = opt.log;
     platform::Log::SetEnabled(opt.log);
     if (!opt.dataDir.empty()) platform::Paths::SetPersistentDataPath(opt.dataDir);
-    const bool tool = opt.printSave || opt.dumpLevel >= 0 || opt.dumpCatalogue;
-    if (tool) platform::Log::SetEnabled(opt.log); // no bootstrapper runs on these paths
     if (opt.printSave) {
         // Only reads: a missing or unreadable save stays as it is.
         if (!Zuv::ZuvSaver::IsExists()) {

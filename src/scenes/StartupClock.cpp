@@ -70,8 +70,8 @@ void StartupClock::Print(std::FILE* out) const {
     const double worst = ms.empty() ? -1 : ms.back();
     std::fprintf(
         out,
-        "{\"first_frame_ms\":%.1f,\"loading_ms\":%.1f,\"game_ms\":%.1f,\"game_first_second_frames\":%zu,"
-        "\"game_median_frame_ms\":%.2f,\"game_max_frame_ms\":%.2f}\n",
+        "{\"startup\":{\"first_frame_ms\":%.1f,\"loading_ms\":%.1f,\"game_ms\":%.1f,\"game_first_second_frames\":%zu,"
+        "\"game_median_frame_ms\":%.2f,\"game_max_frame_ms\":%.2f}}\n",
         m_firstMs, m_loadingMs, m_gameMs, ms.size(), median, worst);
     std::fflush(out);
 }

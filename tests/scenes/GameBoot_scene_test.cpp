@@ -60,6 +60,8 @@ TEST_F(GameBootTest, LogoThenLoadingForMoreThanASecondThenTheGame) {
     scenes::RegisterGameScenes(engine->scenes());
     engine->scenes().LoadSceneNow(scenes::FIRST_SCENE);
     ASSERT_EQ(engine->scenes().GetActiveScene().name, scenes::BOOT_SCENE);
+    ASSERT_NE(ZuvGameLoader::GameIcon(), nullptr) << "the rating prompt's icon comes with the bootstrapper";
+    EXPECT_EQ(ZuvGameLoader::GameIcon()->texture()->width(), 128);
 
     int loadingFrom = -1, gameFrom = -1;
     for (int f = 1; f <= 200 && gameFrom < 0; ++f) {
@@ -194,7 +196,7 @@ struct LoadingFixture : GameBootTest {
 TEST_F(LoadingFixture, AnEarlyFinishedLoadStillWaitsPastOneSecond) {
     Register(3); // at 0.85 after three frames, 0.05 s
     engine->scenes().LoadSceneNow("Loading");
-    auto* loader = engine->FindObjectOfType<LoadingGame>();
+    platform::Ref<LoadingGame> loader(engine->FindObjectOfType<LoadingGame>()); // goes with its scene
     ASSERT_NE(loader, nullptr);
     Step(18); // 0.3 s
     ASSERT_TRUE(loader->m_async);
