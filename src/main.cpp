@@ -30,15 +30,19 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/gl/GLRenderBackend.h"
 #include "platform/render/null/NullRenderBackend.h"
+#include "platform/sdk/HouseAdsNetwork.h"
+#include "platform/sdk/RemoteConfigLocal.h"
 #include "platform/storage/Files.h"
 #include "platform/storage/Paths.h"
 #include "progress/SaveData.h"
 #include "progress/ZuvSaver.h"
 #include "scenes/GameScenes.h"
-#include "scenes/RenderDemo.h"
 #include "scenes/Replay.h"
 #include "scenes/ReplaySession.h"
 #include "scenes/RunLoop.h"
+#include "scenes/StartupClock.h"
+#include "services/ZuvGameLoader.h"
+#include "services/ZuvCrossPromotionHandler.h"
 
 namespace {
 struct Options {
@@ -56,6 +60,8 @@ struct Options {
     bool dumpCatalogue = false;
     bool mute = false;
     bool stats = false;
+    bool direct = false;       // developer: straight into the game scene
+    bool startupTimes = false; // print the start-up figures at exit
     std::string window = "540x960";
     std::string screenshot;
     long screenshotFrame = 30;
@@ -63,6 +69,11 @@ struct Options {
     std::string record;       // write a replay of every run here
     std::string replay;       // play this replay back
     std::optional<scenes::Replay> replayData;
+    std::string remoteConfig = VORLIX_REMOTE_CONFIG_URL;
+    float adFill = 1;
+    int adLatencyMs = 300;
+    bool promo = false;
+    std::string promoHost;
 };
 
 // A replay file read and checked; the caller exits 2 when it is refused.
@@ -169,10 +180,7 @@ int Fail(const std::string& msg) {
     return 2;
 }
 
-// Until the game's scenes place a camera, the window shows the render demo instead of black.
-void ShowDemoIfEmpty() {
-    if (!platform::FindObjectOfType<platform::Camera>(true)) scenes::BuildRenderDemo();
-}
+const char* FirstScene(const Options& opt) { return opt.direct ? scenes::DIRECT_FIRST_SCENE : scenes::FIRST_SCENE; }
 
 int RunHeadless(const Options& opt) {
     platform::Engine engine;
@@ -181,6 +189,7 @@ int RunHeadless(const Options& opt) {
     engine.AddSystem(platform::AudioSystem::CreateDefault(true));
     scenes::RegisterGameScenes(engine.scenes());
     platform::HeadlessHost host(engine);
+    engine.scenes().LoadSceneNow(FirstScene(opt));
     if (opt.replayData) {
         scenes::ReplayInput input;
         engine.SetInputSource(&input);
@@ -193,26 +202,30 @@ int RunHeadless(const Options& opt) {
         engine.SetInputSource(nullptr);
         return rc;
     }
-    engine.scenes().LoadSceneNow(scenes::FIRST_SCENE);
     scenes::RunLoopOptions run;
     run.record = opt.record;
+    run.firstScene = FirstScene(opt);
     run.autoplay = opt.autoplay;
     run.badPilot = opt.autoplayMode == "bad";
     run.runs = opt.runs;
     // Without a stop condition a plain start shows 600 frames; the pilot plays on.
     run.frames = opt.frames >= 0 ? opt.frames : (run.autoplay || opt.runs > 0 ? -1 : 600);
     run.seed = opt.seed;
-    if (!opt.stats) return scenes::RunLoop(host, run);
+    if (!opt.stats && !opt.startupTimes) return scenes::RunLoop(host, run);
     platform::FrameStats stats;
+    scenes::StartupClock startup;
     auto step = [&] {
+        startup.FrameBegins(engine.scenes());
         auto t0 = std::chrono::steady_clock::now();
         host.Step();
-        stats.Record(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(),
-                     renderer->stats().drawCalls);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        stats.Record(seconds, renderer->stats().drawCalls);
+        startup.FramePresented(seconds);
         return true;
     };
     int rc = scenes::RunLoop(step, &host.input(), run);
-    stats.Print(stdout);
+    if (opt.stats) stats.Print(stdout);
+    if (opt.startupTimes) startup.Print(stdout);
     return rc;
 }
 
@@ -259,8 +272,7 @@ int RunWindow(const Options& opt, int width, int height) {
     }
     engine.AddSystem(platform::AudioSystem::CreateDefault(opt.mute));
     scenes::RegisterGameScenes(engine.scenes());
-    engine.scenes().LoadSceneNow(scenes::FIRST_SCENE);
-    ShowDemoIfEmpty();
+    engine.scenes().LoadSceneNow(FirstScene(opt));
 
     int result = -1;
     scenes::RunMoments moments(SplitList(opt.screenshotAt));
@@ -312,15 +324,20 @@ int RunWindow(const Options& opt, int width, int height) {
     run.frames = opt.frames;
     run.seed = opt.seed;
     run.record = opt.record;
+    run.firstScene = FirstScene(opt);
     platform::FrameStats stats;
+    scenes::StartupClock startup;
     scenes::RunLoop(
         [&] {
+            startup.FrameBegins(engine.scenes());
             bool more = host->Step();
             if (opt.stats) stats.Record(host->lastFrameWorkSeconds(), renderer->stats().drawCalls);
+            startup.FramePresented(host->lastFrameWorkSeconds());
             return more;
         },
         opt.autoplay ? &pilotInput : nullptr, run);
     if (opt.stats) stats.Print(stdout);
+    if (opt.startupTimes) startup.Print(stdout);
     if (opt.autoplay) host->steering().SetInner(host->input());
     renderer->ShutdownBackend(); // while the GL context still exists
     if (!opt.screenshotAt.empty()) return std::max(result, 0);
@@ -352,13 +369,23 @@ int main(int argc, char** argv) {
     app.add_flag("--dump-catalogue", opt.dumpCatalogue, "Print one JSON line per ring template and exit");
     app.add_flag("--mute", opt.mute, "Play without sound");
     app.add_flag("--stats", opt.stats,
-                 "At exit, print frame-time median and 95th percentile, draw calls and peak memory");
+                 "At exit, print frame-time median, 95th and 99th percentile, draw calls and peak memory");
+    app.add_flag("--direct", opt.direct, "Developer start: skip the logo and loading screens");
+    app.add_flag("--startup-times", opt.startupTimes,
+                 "At exit, print the milliseconds from process start to the first, loading and game frames");
     app.add_option("--window", opt.window, "Window size in pixels, WxH (default 540x960)");
     auto* shot =
         app.add_option("--screenshot", opt.screenshot, "Write frame --screenshot-frame as PNG, then exit");
     app.add_option("--screenshot-frame", opt.screenshotFrame, "Frame to capture (default 30)")
         ->check(CLI::PositiveNumber)
         ->needs(shot);
+    app.add_option("--remote-config", opt.remoteConfig, "Address of the remote settings (http, https or file)");
+    app.add_option("--ad-fill", opt.adFill, "Share of ad requests the house-ad network fills, 0 to 1 (default 1)")
+        ->check(CLI::Range(0.0, 1.0));
+    app.add_option("--ad-latency", opt.adLatencyMs, "Milliseconds the house-ad network takes to load an ad (default 300)")
+        ->check(CLI::Range(0, 60000));
+    app.add_flag("--promo", opt.promo, "Open the full-screen cross-promotion page over home once a video is ready");
+    app.add_option("--promo-host", opt.promoHost, "Address of the file host with the cross-promotion list and videos");
     app.add_option("--screenshot-at", opt.screenshotAt,
                    "With --screenshot FILE: write FILE-MOMENT.png the first time each moment happens "
                    "(ready, first-pass, fever, win-panel, lose-panel, level-up; comma-separated)")
@@ -406,8 +433,11 @@ int main(int argc, char** argv) {
     if (!opt.record.empty() && (opt.record.back() == '/' || std::filesystem::is_directory(opt.record)))
         return Fail("--record wants a file name, not a folder");
 
-    platform::Log::SetEnabled(opt.log);
+    // The bootstrapper switches the log off for good; a developer's --log keeps it on.
+    Zuv::ZuvGameLoader::keepLogOutput = opt.log;
     if (!opt.dataDir.empty()) platform::Paths::SetPersistentDataPath(opt.dataDir);
+    const bool tool = opt.printSave || opt.dumpLevel >= 0 || opt.dumpCatalogue;
+    if (tool) platform::Log::SetEnabled(opt.log); // no bootstrapper runs on these paths
     if (opt.printSave) {
         // Only reads: a missing or unreadable save stays as it is.
         if (!Zuv::ZuvSaver::IsExists()) {
@@ -425,6 +455,17 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (opt.offline) platform::Device::Get().SetOffline(true);
+    platform::RemoteConfigLocal::SetAddress(opt.remoteConfig);
+    platform::HouseAdsSettings ads;
+    ads.fillRate = opt.adFill;
+    ads.latencyMs = opt.adLatencyMs;
+    ads.autoCloseSeconds = opt.autoplay ? 1.f : 0.f; // the pilot does not tap adverts away
+    // Adverts arrive on the wall clock from another thread: a recorded session plays without them, so
+    // that its playback meets exactly the same frames.
+    if (!opt.record.empty() || !opt.replay.empty()) ads.fillRate = 0;
+    platform::HouseAdsNetwork::Configure(ads);
+    if (!opt.promoHost.empty()) Zuv::ZuvCrossPromotionHandler::SetHost(opt.promoHost);
+    Zuv::ZuvCrossPromotionHandler::s_openPageWhenAvailable = opt.promo;
     // A recording without a seed takes a fresh one, so that its playback can draw the same numbers.
     if (!opt.record.empty() && !opt.seed) opt.seed = platform::Entropy::NewSeed() | 1u;
     std::unique_ptr<ScratchDir> replayData;
@@ -432,6 +473,7 @@ int main(int argc, char** argv) {
         opt.replayData = LoadReplay(opt.replay);
         if (!opt.replayData) return 2;
         opt.seed = opt.replayData->seed;
+        opt.direct = opt.replayData->firstScene == scenes::DIRECT_FIRST_SCENE;
         // A playback never writes the player's save or preferences: it runs on a scratch folder.
         replayData = std::make_unique<ScratchDir>();
         platform::Paths::SetPersistentDataPath(replayData->path);

@@ -9,8 +9,15 @@
 #include "gameplay/SDLevelManager.h"
 #include "gameplay/SDObstacle.h"
 #include "gameplay/SDPlayer.h"
+#include "gameplay/UIGate.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
+#include "platform/sdk/AdsNetwork.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
+#include "ui/UIHandler.h"
+#include "ui/UIPage.h"
 
 namespace Snake {
 
@@ -132,7 +139,8 @@ float AutoPilot::WantedSpin(const SDLevelManager& lm, float& spin) {
 }
 
 void AutoPilot::HoldOnly(ScriptedInput& input, KeyCode key) {
-    for (KeyCode k : {KeyCode::Left, KeyCode::Right, KeyCode::Space})
+    for (KeyCode k :
+         {KeyCode::Left, KeyCode::Right, KeyCode::Space, KeyCode::Escape, KeyCode::Down, KeyCode::Return})
         if (k != key && input.keyHeld(k)) input.ReleaseKey(k);
     if (key != KeyCode::COUNT && !input.keyHeld(key)) input.PressKey(key);
 }
@@ -144,9 +152,23 @@ void AutoPilot::UpdateKeys(ScriptedInput& input, SDLevelManager* lm) {
         if (--m_tapFrames == 0) HoldOnly(input, KeyCode::COUNT);
         return;
     }
+    // A prompt over the game: the keys serve it. Escape answers "not now"; if that does not close it,
+    // the first button is focused and pressed.
+    if (UIGate::ModalOpen()) {
+        HoldOnly(input, KeyCode::COUNT);
+        const KeyCode steps[] = {KeyCode::Escape, KeyCode::Down, KeyCode::Return};
+        input.PressKey(steps[m_promptStep++ % 3]);
+        m_tapFrames = 20; // held briefly, then a pause while the page fades
+        return;
+    }
+    m_promptStep = 0;
     if (!lm || !lm->m_player || !lm->IsGameReady() || lm->IsFinished()) {
         HoldOnly(input, KeyCode::COUNT);
         if (lm && lm->IsFinished() && lm->m_losePanel && lm->m_losePanel->activeSelf()) {
+            // As with the finger: the panel is read first (the moment the game may show an advert).
+            if (m_losePanelSeen < 0) m_losePanelSeen = platform::Time::time;
+            if (platform::Time::time - m_losePanelSeen < LOSE_PANEL_READ_SECONDS) return;
+            m_losePanelSeen = -1;
             input.PressKey(KeyCode::Space); // the tap that replays
             m_tapFrames = 1;
         }
@@ -176,7 +198,27 @@ void AutoPilot::Update(ScriptedInput& input, int screenWidth, int screenHeight) 
         if (--m_tapFrames == 0) input.Release();
         return;
     }
+    // A prompt over the game (the rating question, a notice) is answered as a player who plays on would.
+    if (Zuv::UIHandler* ui = Zuv::UIHandler::I(); ui && ui->HaveModalNode()) {
+        if (input.held()) {
+            input.Release();
+            return;
+        }
+        for (const char* answer : {"ExitButton", "GotItButton"})
+            for (auto& b : ui->m_lasMenu ? ui->m_lasMenu->m_buttons : std::vector<Ref<Button>>{})
+                if (b && b->gameObject().activeInHierarchy() && b->gameObject().name() == answer) {
+                    input.Press(b->GetComponent<RectTransform>()->worldRect().center());
+                    m_tapFrames = 1;
+                    return;
+                }
+        return;
+    }
     if (!lm || !lm->m_player) {
+        if (input.held()) input.Release();
+        return;
+    }
+    // A full-screen advert covers the game: wait until it has gone.
+    if (platform::AdsNetwork::Get().IsShowingFullScreen()) {
         if (input.held()) input.Release();
         return;
     }
@@ -185,8 +227,12 @@ void AutoPilot::Update(ScriptedInput& input, int screenWidth, int screenHeight) 
             input.Release();
             return;
         }
-        // A lost run waits for a tap on the lose panel.
+        // A lost run waits for a tap on the lose panel, which comes once the player has read it (after
+        // the moment the game may show an advert).
         if (lm->m_losePanel && lm->m_losePanel->activeSelf()) {
+            if (m_losePanelSeen < 0) m_losePanelSeen = platform::Time::time;
+            if (platform::Time::time - m_losePanelSeen < LOSE_PANEL_READ_SECONDS) return;
+            m_losePanelSeen = -1;
             input.Press(centre);
             m_tapFrames = 1;
         }

@@ -15,6 +15,7 @@ class SDLevelManager;
 class AutoPilot {
 public:
     enum class Skill { Good, Bad };
+    static constexpr float LOSE_PANEL_READ_SECONDS = 0.6f; // game seconds before the replay tap
     enum class Controls { Pointer, Keys };
     explicit AutoPilot(Skill skill, uint32_t seed = 1, Controls controls = Controls::Pointer);
 
@@ -38,6 +39,8 @@ private:
     Controls m_controls;
     uint64_t m_state;
     int m_tapFrames = 0;                   // frames the replay tap is held
+    int m_promptStep = 0;                  // keys tried on an open prompt
+    float m_losePanelSeen = -1;            // game time the lose panel was first seen (-1: not shown)
     const SDObstacle* m_badRing = nullptr; // the ring the bad pilot has picked a spot on
     float m_badAngle = 0;                  // that spot's roll, radians
 };

@@ -15,6 +15,8 @@ expect_one_line() { # name, exit code wanted, pattern, command...
     rc=$?
     set -e
     [ "$rc" -eq "$want" ] || { echo "$name: exit $rc, wanted $want: $err"; exit 1; }
+    # Engine log lines written before start-up switches the log off are not the game's messages.
+    err="$(printf '%s\n' "$err" | grep -v '^\[[0-9:.]*\] \[')"
     [ "$(printf '%s\n' "$err" | wc -l)" -eq 1 ] || { echo "$name: wanted one line, got: $err"; exit 1; }
     echo "$err" | grep -Eq "$pattern" || { echo "$name: unexpected message: $err"; exit 1; }
     echo "$name: $err"
