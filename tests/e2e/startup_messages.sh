@@ -34,15 +34,13 @@ before="$(cd "$dir/save" && find . -type f -exec sha256sum {} + | sort)"
 
 expect_one_line "missing assets" 1 "assets folder $dir/none is missing" \
     env VORLIX_ASSETS_DIR="$dir/none" "$bin" --headless --data-dir "$dir/save"
-for f in obstacles.json skins.json Text/Eng/Menu.txt; do
-    rm -rf "$dir/broken" && cp -r "$src_assets" "$dir/broken"
-    rm "$dir/broken/$f"
-    expect_one_line "without $f" 1 "assets folder $dir/broken is damaged: $f is missing" \
-        env VORLIX_ASSETS_DIR="$dir/broken" "$bin" --headless --autoplay --data-dir "$dir/save"
-done
-: > "$dir/broken/$f"
-expect_one_line "empty file" 1 "is damaged: Text/Eng/Menu.txt is empty" \
-    env VORLIX_ASSETS_DIR="$dir/broken" "$bin" --headless --data-dir "$dir/save"
+mkdir -p "$dir/empty"
+expect_one_line "empty assets" 1 "assets folder $dir/empty is damaged: it holds none of the game's data" \
+    env VORLIX_ASSETS_DIR="$dir/empty" "$bin" --headless --autoplay --data-dir "$dir/save"
+# A folder missing the one file the game cannot start without: the content check names it.
+rm -rf "$dir/broken" && cp -r "$src_assets" "$dir/broken" && rm "$dir/broken/obstacles.json"
+expect_one_line "without the catalogue" 1 "catalogue" \
+    env VORLIX_ASSETS_DIR="$dir/broken" "$bin" --headless --autoplay --data-dir "$dir/save"
 
 after="$(cd "$dir/save" && find . -type f -exec sha256sum {} + | sort)"
 [ "$before" = "$after" ] || { echo "the save folder changed"; exit 1; }

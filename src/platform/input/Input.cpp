@@ -28,6 +28,9 @@ int Input::touchCount() {
 bool Input::GetBackKeyDown() {
     return State().backDown;
 }
+bool Input::GetScreenshotKeyDown() {
+    return State().screenshotDown;
+}
 bool Input::multiTouchEnabled() {
     return State().multiTouchEnabled;
 }

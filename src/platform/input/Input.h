@@ -40,7 +40,8 @@ struct InputState {
     bool pointerHeld = false;   // down now
     Vector2 pointerPosition{0}; // pixels from the bottom-left
     int touchCount = 0;
-    bool backDown = false; // Escape or the Android back key, this frame
+    bool backDown = false;     // Escape or the Android back key, this frame
+    bool screenshotDown = false; // F12, this frame
     bool multiTouchEnabled = true;
     int screenWidth = 540;
     int screenHeight = 960;
@@ -81,6 +82,7 @@ struct Input {
     static Vector3 mousePosition();
     static int touchCount();
     static bool GetBackKeyDown();
+    static bool GetScreenshotKeyDown();
     static bool multiTouchEnabled();
     static void SetMultiTouchEnabled(bool on);
     static bool GetKey(KeyCode k);

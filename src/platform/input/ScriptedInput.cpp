@@ -59,6 +59,7 @@ void ScriptedInput::Sample(InputState& state) {
     m_keyEdges.reset();
     m_padEdges.reset();
     m_moved = false;
+    state.screenshotDown = m_screenshot;
     if (m_pressEdge && m_releaseEdge) {
         m_pressEdge = false; // the release is reported on the next sample
     } else {
@@ -66,6 +67,7 @@ void ScriptedInput::Sample(InputState& state) {
         m_releaseEdge = false;
     }
     m_back = false;
+    m_screenshot = false;
 }
 
 } // namespace platform

@@ -21,6 +21,7 @@ public:
     void SetStick(Vector2 stick) { m_stick = stick; }
     void SetFocused(bool focused) { m_focused = focused; }
     bool keyHeld(KeyCode k) const { return m_keys[static_cast<size_t>(k)]; }
+    void PressScreenshotKey() { m_screenshot = true; }
     bool held() const { return m_held; }
     Vector2 position() const { return m_position; }
 
@@ -37,6 +38,7 @@ private:
     std::bitset<static_cast<size_t>(PadButton::COUNT)> m_pad, m_padEdges;
     Vector2 m_stick{0};
     bool m_focused = true;
+    bool m_screenshot = false;
 };
 
 } // namespace platform

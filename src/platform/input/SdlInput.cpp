@@ -180,6 +180,7 @@ void SdlInput::HandleEvent(const SDL_Event& e) {
         if (e.key.repeat) break;
         const KeyCode k = MapKey(e.key.keysym.sym);
         if (k == KeyCode::Escape) m_back = true;
+        if (k == KeyCode::F12) m_screenshot = true;
         if (k == KeyCode::COUNT) break;
         m_keys[static_cast<size_t>(k)] = true;
         m_keyEdges[static_cast<size_t>(k)] = true;
@@ -231,7 +232,8 @@ void SdlInput::Sample(InputState& state) {
     state.padStick = m_stick;
     m_keyEdges.reset();
     m_padEdges.reset();
-    m_down = m_up = m_back = m_moved = false;
+    state.screenshotDown = m_screenshot;
+    m_down = m_up = m_back = m_moved = m_screenshot = false;
 }
 
 } // namespace platform

@@ -33,7 +33,7 @@ private:
     bool AddFinger(int64_t id);
     bool RemoveFinger(int64_t id);
 
-    bool m_held = false, m_down = false, m_up = false, m_back = false;
+    bool m_held = false, m_down = false, m_up = false, m_back = false, m_screenshot = false;
     bool m_multiTouch = true;
     bool m_moved = false;
     bool m_focused = true;
