@@ -39,14 +39,14 @@
 #include "progress/SaveData.h"
 #include "progress/ZuvSaver.h"
 #include "scenes/GameScenes.h"
+#include "scenes/PlayLevel.h"
 #include "scenes/Replay.h"
 #include "scenes/ReplaySession.h"
-#include "scenes/PlayLevel.h"
-#include "scenes/RunLoop.h"
 #include "scenes/StartupChecks.h"
+#include "scenes/RunLoop.h"
 #include "scenes/StartupClock.h"
-#include "services/ZuvCrossPromotionHandler.h"
 #include "services/ZuvGameLoader.h"
+#include "services/ZuvCrossPromotionHandler.h"
 
 namespace {
 struct Options {
@@ -78,10 +78,6 @@ struct Options {
     int adLatencyMs = 300;
     bool promo = false;
     std::string promoHost;
-    std::string screenshotAt; // moments to capture, comma-separated
-    std::string record;       // write a replay of every run here
-    std::string replay;       // play this replay back
-    std::optional<scenes::Replay> replayData;
 };
 
 // A replay file read and checked; the caller exits 2 when it is refused.
@@ -143,24 +139,6 @@ bool ParseWindowSize(const std::string& s, int& w, int& h) {
     return w >= 64 && h >= 64 && w <= 16384 && h <= 16384;
 }
 
-// An integer option with one documented range and one short message for anything outside it.
-template <class T>
-void IntOption(CLI::App& app, const char* name, T& target, long long lo, long long hi, const std::string& help) {
-    app.add_option_function<std::string>(
-           name,
-           [name, &target, lo, hi](const std::string& text) {
-               long long v = 0;
-               const char* end = text.data() + text.size();
-               auto [ptr, ec] = std::from_chars(text.data(), end, v);
-               if (ec != std::errc() || ptr != end || v < lo || v > hi)
-                   throw CLI::ValidationError(std::string(name) + " wants a whole number from " + std::to_string(lo) +
-                                              " to " + std::to_string(hi) + " (got '" + text.substr(0, 24) + "')");
-               target = static_cast<T>(v);
-           },
-           help + " (" + std::to_string(lo) + ".." + std::to_string(hi) + ")")
-        ->type_name("N");
-}
-
 // A temporary data folder, removed again at exit.
 struct ScratchDir {
     std::string path;
@@ -217,6 +195,24 @@ void PrintMan(const CLI::App& app) {
         ".B VORLIX_ASSETS_DIR\nthe game's data, instead of the share/vorlix folder next to the binary\n");
 }
 
+// An integer option with one documented range and one short message for anything outside it.
+template <class T>
+void IntOption(CLI::App& app, const char* name, T& target, long long lo, long long hi, const std::string& help) {
+    app.add_option_function<std::string>(
+           name,
+           [name, &target, lo, hi](const std::string& text) {
+               long long v = 0;
+               const char* end = text.data() + text.size();
+               auto [ptr, ec] = std::from_chars(text.data(), end, v);
+               if (ec != std::errc() || ptr != end || v < lo || v > hi)
+                   throw CLI::ValidationError(std::string(name) + " wants a whole number from " + std::to_string(lo) +
+                                              " to " + std::to_string(hi) + " (got '" + text.substr(0, 24) + "')");
+               target = static_cast<T>(v);
+           },
+           help + " (" + std::to_string(lo) + ".." + std::to_string(hi) + ")")
+        ->type_name("N");
+}
+
 int Fail(const std::string& msg) {
     std::fprintf(stderr, "vorlix: %s\n", msg.c_str());
     return 2;
@@ -231,6 +227,7 @@ int RunHeadless(const Options& opt) {
     engine.AddSystem(platform::AudioSystem::CreateDefault(true));
     scenes::RegisterGameScenes(engine.scenes());
     platform::HeadlessHost host(engine);
+    engine.scenes().LoadSceneNow(FirstScene(opt));
     if (opt.replayData) {
         scenes::ReplayInput input;
         engine.SetInputSource(&input);
@@ -243,9 +240,9 @@ int RunHeadless(const Options& opt) {
         engine.SetInputSource(nullptr);
         return rc;
     }
-    engine.scenes().LoadSceneNow(FirstScene(opt));
     scenes::RunLoopOptions run;
     run.record = opt.record;
+    run.firstScene = FirstScene(opt);
     run.autoplay = opt.autoplay;
     run.badPilot = opt.autoplayMode == "bad";
     run.runs = opt.runs;
@@ -365,6 +362,7 @@ int RunWindow(const Options& opt, int width, int height, float sceneScale) {
     run.frames = opt.frames;
     run.seed = opt.seed;
     run.record = opt.record;
+    run.firstScene = FirstScene(opt);
     platform::FrameStats stats;
     const std::string& gl = host->glRenderer();
     const bool softwareGl = gl.find("llvmpipe") != std::string::npos ||
@@ -417,7 +415,8 @@ int main(int argc, char** argv) {
     app.add_option("--play-level", opt.playLevel, "Play one level file; the save is not touched");
     app.add_flag("--ephemeral", opt.ephemeral, "Play without saving anything (a throw-away data folder)");
     app.add_flag("--mute", opt.mute, "Play without sound");
-    app.add_flag("--stats", opt.stats, "At exit, print frame-time median, 95th and 99th percentile, draw calls and peak memory");
+    app.add_flag("--stats", opt.stats,
+                 "At exit, print frame-time median, 95th and 99th percentile, draw calls and peak memory");
     app.add_flag("--direct", opt.direct, "Developer start: skip the logo and loading screens");
     app.add_flag("--startup-times", opt.startupTimes,
                  "At exit, print the milliseconds from process start to the first, loading and game frames");
@@ -482,7 +481,6 @@ int main(int argc, char** argv) {
         return Fail("--replay plays the recorded input; drop --autoplay");
     if (!opt.record.empty() && (opt.record.back() == '/' || std::filesystem::is_directory(opt.record)))
         return Fail("--record wants a file name, not a folder");
-
     if (app.count("--data-dir") && opt.dataDir.empty()) return Fail("--data-dir wants a folder name");
 
     // The bootstrapper's last step switches the log off for good and a developer's --log keeps it on;
@@ -512,7 +510,8 @@ int main(int argc, char** argv) {
     ads.fillRate = opt.adFill;
     ads.latencyMs = opt.adLatencyMs;
     ads.autoCloseSeconds = opt.autoplay ? 1.f : 0.f; // the pilot does not tap adverts away
-    // Recorded and replayed sessions show no adverts: their timing is the network's, not the run's.
+    // Adverts arrive on the wall clock from another thread: a recorded session plays without them, so
+    // that its playback meets exactly the same frames.
     if (!opt.record.empty() || !opt.replay.empty()) ads.fillRate = 0;
     platform::HouseAdsNetwork::Configure(ads);
     if (!opt.promoHost.empty()) Zuv::ZuvCrossPromotionHandler::SetHost(opt.promoHost);
@@ -524,6 +523,7 @@ int main(int argc, char** argv) {
         opt.replayData = LoadReplay(opt.replay);
         if (!opt.replayData) return 2;
         opt.seed = opt.replayData->seed;
+        opt.direct = opt.replayData->firstScene == scenes::DIRECT_FIRST_SCENE;
         // A playback never writes the player's save or preferences: it runs on a scratch folder.
         replayData = std::make_unique<ScratchDir>();
         platform::Paths::SetPersistentDataPath(replayData->path);
@@ -542,5 +542,6 @@ int main(int argc, char** argv) {
     if (int rc = scenes::CheckEssentialContent()) return rc;
     if (!opt.playLevel.empty() && !scenes::PreparePlayLevel(opt.playLevel)) return 1;
     if (int rc = scenes::OpenDataFolder(opt.ephemeral && opt.playLevel.empty())) return rc;
+    if (opt.seed) platform::Random::InitState(opt.seed);
     return opt.headless ? RunHeadless(opt) : RunWindow(opt, width, height, sceneScale);
 }

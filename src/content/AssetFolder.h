@@ -1,6 +1,6 @@
 // The game's data folder as a whole: before anything else runs, the game checks that the folder exists
-// and holds the files every run reads, so a broken install fails with one clear line instead of a
-// half-built scene.
+// and is the game's (the content checks then look at each file), so a broken install fails with one
+// clear line instead of a half-built scene.
 #pragma once
 #include <optional>
 #include <string>

@@ -9,6 +9,7 @@
 #include "gameplay/SDLevelManager.h"
 #include "gameplay/SDObstacle.h"
 #include "gameplay/SDPlayer.h"
+#include "gameplay/UIGate.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
@@ -138,7 +139,8 @@ float AutoPilot::WantedSpin(const SDLevelManager& lm, float& spin) {
 }
 
 void AutoPilot::HoldOnly(ScriptedInput& input, KeyCode key) {
-    for (KeyCode k : {KeyCode::Left, KeyCode::Right, KeyCode::Space})
+    for (KeyCode k :
+         {KeyCode::Left, KeyCode::Right, KeyCode::Space, KeyCode::Escape, KeyCode::Down, KeyCode::Return})
         if (k != key && input.keyHeld(k)) input.ReleaseKey(k);
     if (key != KeyCode::COUNT && !input.keyHeld(key)) input.PressKey(key);
 }
@@ -150,9 +152,23 @@ void AutoPilot::UpdateKeys(ScriptedInput& input, SDLevelManager* lm) {
         if (--m_tapFrames == 0) HoldOnly(input, KeyCode::COUNT);
         return;
     }
+    // A prompt over the game: the keys serve it. Escape answers "not now"; if that does not close it,
+    // the first button is focused and pressed.
+    if (UIGate::ModalOpen()) {
+        HoldOnly(input, KeyCode::COUNT);
+        const KeyCode steps[] = {KeyCode::Escape, KeyCode::Down, KeyCode::Return};
+        input.PressKey(steps[m_promptStep++ % 3]);
+        m_tapFrames = 20; // held briefly, then a pause while the page fades
+        return;
+    }
+    m_promptStep = 0;
     if (!lm || !lm->m_player || !lm->IsGameReady() || lm->IsFinished()) {
         HoldOnly(input, KeyCode::COUNT);
         if (lm && lm->IsFinished() && lm->m_losePanel && lm->m_losePanel->activeSelf()) {
+            // As with the finger: the panel is read first (the moment the game may show an advert).
+            if (m_losePanelSeen < 0) m_losePanelSeen = platform::Time::time;
+            if (platform::Time::time - m_losePanelSeen < LOSE_PANEL_READ_SECONDS) return;
+            m_losePanelSeen = -1;
             input.PressKey(KeyCode::Space); // the tap that replays
             m_tapFrames = 1;
         }
@@ -174,20 +190,12 @@ void AutoPilot::UpdateKeys(ScriptedInput& input, SDLevelManager* lm) {
 void AutoPilot::Update(ScriptedInput& input, int screenWidth, int screenHeight) {
     const Vector2 centre(screenWidth * 0.5f, screenHeight * 0.35f);
     SDLevelManager* lm = SDLevelManager::I;
-    // The keys steer; a prompt over the game is answered with the pointer, as with a mouse at hand.
     if (m_controls == Controls::Keys) {
-        Zuv::UIHandler* ui = Zuv::UIHandler::I();
-        if (!m_answering && !(ui && ui->HaveModalNode())) {
-            UpdateKeys(input, lm);
-            return;
-        }
-        HoldOnly(input, KeyCode::COUNT);
+        UpdateKeys(input, lm);
+        return;
     }
     if (m_tapFrames > 0) {
-        if (--m_tapFrames == 0) {
-            input.Release();
-            m_answering = false;
-        }
+        if (--m_tapFrames == 0) input.Release();
         return;
     }
     // A prompt over the game (the rating question, a notice) is answered as a player who plays on would.
@@ -201,7 +209,6 @@ void AutoPilot::Update(ScriptedInput& input, int screenWidth, int screenHeight) 
                 if (b && b->gameObject().activeInHierarchy() && b->gameObject().name() == answer) {
                     input.Press(b->GetComponent<RectTransform>()->worldRect().center());
                     m_tapFrames = 1;
-                    m_answering = true;
                     return;
                 }
         return;

@@ -39,7 +39,7 @@ private:
     Controls m_controls;
     uint64_t m_state;
     int m_tapFrames = 0;                   // frames the replay tap is held
-    bool m_answering = false;              // a tap on a prompt's answer is under way
+    int m_promptStep = 0;                  // keys tried on an open prompt
     float m_losePanelSeen = -1;            // game time the lose panel was first seen (-1: not shown)
     const SDObstacle* m_badRing = nullptr; // the ring the bad pilot has picked a spot on
     float m_badAngle = 0;                  // that spot's roll, radians

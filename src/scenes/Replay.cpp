@@ -146,6 +146,7 @@ std::vector<uint8_t> Replay::SerializeHead(uint32_t frameCount) const {
     w.U16(FORMAT);
     w.Str(gameVersion);
     w.U32(seed);
+    w.Str(firstScene);
     w.U32(static_cast<uint32_t>(runs.size()));
     for (const ReplayRun& r : runs) {
         w.I32(r.levelIndex);
@@ -226,10 +227,11 @@ std::optional<Replay> Replay::Parse(const uint8_t* data, size_t size, std::strin
     r.U16();
     out.gameVersion = r.Str();
     out.seed = r.U32();
+    out.firstScene = r.Str();
     const uint32_t runs = r.U32();
     // Every run needs at least its fixed fields; a count beyond what the bytes can hold is damage.
     constexpr size_t MIN_RUN = 6 * 4 + 4 + 4 + 4 + 1 + 4 * 4;
-    if (!r.ok || runs > r.left() / MIN_RUN) {
+    if (!r.ok || out.firstScene.empty() || out.firstScene.size() > 64 || runs > r.left() / MIN_RUN) {
         error = "the replay is damaged (bad run count)";
         return std::nullopt;
     }

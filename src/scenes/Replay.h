@@ -2,7 +2,8 @@
 // time and a hash of the run's state after it, and for every run its starting state (level, carried score
 // and size, skins, the seed of the run's draws), its full layout, the frames where it starts and finishes,
 // and its result. Little-endian binary:
-//   "VRLXRPLY" u16 format, string game version, u32 session seed, u32 run count, then per run:
+//   "VRLXRPLY" u16 format, string game version, u32 session seed, string first scene, u32 run count,
+//   then per run:
 //   i32 level index, i32 score, i32 old size, i32 skin, i32 pipe skin, u32 run seed, string layout (JSON),
 //   u32 start frame, u32 finish frame, u8 won, i32 score, i32 percent, i32 size, i32 frames;
 //   then u32 frame count and the frames (f32 delta, u8 flags (down, up, held, back, moved, unfocused), f32 x,
@@ -56,6 +57,7 @@ struct Replay {
     static constexpr uint16_t FORMAT = 1;
     std::string gameVersion;
     uint32_t seed = 0;
+    std::string firstScene; // the scene the session booted from
     std::vector<ReplayRun> runs;
     std::vector<ReplayFrame> frames;
 

@@ -58,9 +58,11 @@ void SeedRun(uint32_t seed) {
 
 // ---- recording ---------------------------------------------------------------------------------------
 
-ReplayRecorder::ReplayRecorder(std::string path, uint32_t sessionSeed) : m_path(std::move(path)) {
+ReplayRecorder::ReplayRecorder(std::string path, uint32_t sessionSeed, std::string firstScene)
+    : m_path(std::move(path)) {
     m_replay.gameVersion = GameVersion();
     m_replay.seed = sessionSeed;
+    m_replay.firstScene = std::move(firstScene);
 }
 
 ReplayRecorder::~ReplayRecorder() {

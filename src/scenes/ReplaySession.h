@@ -26,7 +26,7 @@ uint32_t RunStateHash();
 // frames, so no frame waits for the disk or copies the session.
 class ReplayRecorder {
 public:
-    ReplayRecorder(std::string path, uint32_t sessionSeed);
+    ReplayRecorder(std::string path, uint32_t sessionSeed, std::string firstScene);
     ~ReplayRecorder();
     // After every engine frame (the frame's input is still the engine's sampled state).
     void AfterFrame();

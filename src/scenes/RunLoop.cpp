@@ -8,14 +8,48 @@
 #include "gameplay/SDLevelManager.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
-#include "services/ZuvAdsHandler.h"
 #include "scenes/GameScenes.h"
 #include "scenes/IngameScene.h"
 #include "scenes/ReplaySession.h"
+#include "services/ZuvAdsHandler.h"
 
 namespace scenes {
 
 using Snake::SDLevelManager;
+
+namespace {
+// A run's line is printed when its scene ends, so it can say how many interstitials the run showed
+// (they come after the result: on the lose panel, or on the way to the next level).
+class RunLines {
+public:
+    explicit RunLines(std::string replayPath) : m_replay(std::move(replayPath)) {}
+    ~RunLines() { Print(); }
+    void Finished(const Snake::RunReport& r) {
+        Print();
+        ++m_count;
+        m_unprinted = r;
+        m_scene = platform::Engine::Current().scenes().activeHandle();
+    }
+    void AfterFrame() {
+        if (m_unprinted && platform::Engine::Current().scenes().activeHandle() != m_scene) Print();
+    }
+    void Print() {
+        if (!m_unprinted) return;
+        const int ads = Zuv::ZuvAdsHandler::s_interstitialsShown - m_adsBefore;
+        m_adsBefore = Zuv::ZuvAdsHandler::s_interstitialsShown;
+        PrintRunLine(m_count, *m_unprinted, ads, m_replay);
+        m_unprinted.reset();
+    }
+    long count() const { return m_count; }
+
+private:
+    std::string m_replay;
+    std::optional<Snake::RunReport> m_unprinted;
+    int m_scene = -1;
+    int m_adsBefore = Zuv::ZuvAdsHandler::s_interstitialsShown;
+    long m_count = 0;
+};
+} // namespace
 
 int RunLoop(platform::HeadlessHost& host, const RunLoopOptions& options) {
     return RunLoop(
@@ -36,25 +70,13 @@ int RunLoop(const std::function<bool()>& step, platform::ScriptedInput* pilotInp
             options.pilotKeys ? Snake::AutoPilot::Controls::Keys : Snake::AutoPilot::Controls::Pointer);
     long finished = 0;
     std::unique_ptr<ReplayRecorder> recorder;
-    if (!options.record.empty()) recorder = std::make_unique<ReplayRecorder>(options.record, options.seed);
-    // A run's line is printed when its scene ends, so it can say how many interstitials the run showed
-    // (they come after the result: on the lose panel, or on the way to the next level).
-    std::optional<Snake::RunReport> unprinted;
-    int unprintedScene = -1;
-    int adsBefore = Zuv::ZuvAdsHandler::s_interstitialsShown;
-    auto print = [&] {
-        if (!unprinted) return;
-        const int ads = Zuv::ZuvAdsHandler::s_interstitialsShown - adsBefore;
-        adsBefore = Zuv::ZuvAdsHandler::s_interstitialsShown;
-        PrintRunLine(finished, *unprinted, ads, options.record);
-        unprinted.reset();
-    };
+    if (!options.record.empty())
+        recorder = std::make_unique<ReplayRecorder>(options.record, options.seed, options.firstScene);
+    RunLines lines(options.record);
     SDLevelManager::s_onRunFinished = [&](const Snake::RunReport& r) {
-        print();
-        ++finished;
         if (recorder) recorder->OnRunFinished(r);
-        unprinted = r;
-        unprintedScene = platform::Engine::Current().scenes().activeHandle();
+        lines.Finished(r);
+        finished = lines.count();
     };
     // After the last run, its timeline plays on until the scene reloads (or ten seconds pass).
     int lastScene = -1;
@@ -62,15 +84,15 @@ int RunLoop(const std::function<bool()>& step, platform::ScriptedInput* pilotInp
     for (long f = 0; options.frames < 0 || f < options.frames; ++f) {
         if (pilot) pilot->Update(*pilotInput, platform::Screen::width(), platform::Screen::height());
         if (!step()) break;
-        if (unprinted && platform::Engine::Current().scenes().activeHandle() != unprintedScene) print();
         if (recorder) recorder->AfterFrame();
+        lines.AfterFrame();
         if (options.runs > 0 && finished >= options.runs) {
             const int scene = platform::Engine::Current().scenes().activeHandle();
             if (lastScene < 0) lastScene = scene;
             if (scene != lastScene || ++afterLast > 600) break;
         }
     }
-    print();
+    lines.Print();
     SDLevelManager::s_onRunFinished = nullptr;
     if (recorder && !recorder->Flush()) {
         std::fprintf(stderr, "vorlix: could not write the replay to %s\n", options.record.c_str());
@@ -91,7 +113,8 @@ void PrintRunLine(long run, const Snake::RunReport& r, int ads, const std::strin
     }
     std::printf("{\"run\":%ld,\"level\":%d,\"result\":\"%s\",\"score\":%d,\"percent\":%d,\"size\":%d,"
                 "\"frames\":%d,\"ads\":%d%s}\n",
-                run, r.level, r.won ? "won" : "lost", r.score, r.percent, r.size, r.frames, ads, replay.c_str());
+                run, r.level, r.won ? "won" : "lost", r.score, r.percent, r.size, r.frames, ads,
+                replay.c_str());
     std::fflush(stdout);
 }
 
@@ -107,8 +130,7 @@ int PlayReplay(const std::function<bool(float delta)>& stepWith, ReplayInput& in
         std::fprintf(stderr, "vorlix: the replay diverged at run %zu, frame %zu: %s\n", run, frame, what);
         return 1;
     };
-    // The session again from its first frame, as the recording booted it.
-    engine.scenes().LoadSceneNow(FIRST_SCENE);
+    RunLines lines(path);
     size_t next = 0; // the next run to start
     const SDLevelManager* runOf = nullptr;
     if (replay.runs.empty()) return 0;
@@ -135,9 +157,9 @@ int PlayReplay(const std::function<bool(float delta)>& stepWith, ReplayInput& in
             if (!(ReplayResult{report->won, report->score, report->percent, report->size, report->frames} ==
                   r.result))
                 return diverged(run, k + 1, "the result differs");
-            // Recorded sessions show no adverts (their timing is not the run's), so neither does this.
-            PrintRunLine(static_cast<long>(run), *report, 0, path);
+            lines.Finished(*report);
         }
+        lines.AfterFrame();
         if (!more) return 0; // the window was closed
     }
     // As after a recorded session's last run, its timeline plays on (untouched) until the scene reloads
@@ -145,6 +167,7 @@ int PlayReplay(const std::function<bool(float delta)>& stepWith, ReplayInput& in
     const int scene = engine.scenes().activeHandle();
     for (int f = 0; f < 360 && engine.scenes().activeHandle() == scene; ++f)
         if (!stepWith(1.f / 60.f)) break;
+    lines.Print();
     return 0;
 }
 

@@ -7,6 +7,7 @@
 
 #include "platform/host/HeadlessHost.h"
 #include "platform/input/ScriptedInput.h"
+#include "scenes/GameScenes.h"
 
 namespace Snake {
 struct RunReport;
@@ -21,7 +22,8 @@ struct RunLoopOptions {
     long runs = -1;         // stop after this many finished runs (-1: no limit)
     long frames = -1;       // stop after this many frames (-1: no limit)
     uint32_t seed = 0;
-    std::string record; // write a replay of every run here
+    std::string record;                   // write a replay of every run here
+    std::string firstScene = FIRST_SCENE; // the scene the session booted from (kept in the replay)
     // Called after each frame is drawn and before it is shown (window captures read it there).
     std::function<void()> afterDraw;
 };
@@ -35,13 +37,15 @@ int RunLoop(const std::function<bool()>& step, platform::ScriptedInput* pilotInp
             const RunLoopOptions& options);
 int RunLoop(platform::HeadlessHost& host, const RunLoopOptions& options);
 
-// Plays `replay` back: boots the game, then feeds each run's frames through `input` (the engine's input
-// source) with their recorded deltas via `stepWith`, checking every frame's state. Prints the same JSON
-// lines as the recording; returns 0, or 1 with the run and frame where the playback diverged.
+// Plays `replay` back from the first frame of the session (the caller has loaded its first scene): feeds each
+// run's frames through `input` (the engine's input source) with their recorded deltas via `stepWith`,
+// checking every frame's state. Prints the same JSON lines as the recording; returns 0, or 1 with the run and
+// frame where the playback diverged.
 int PlayReplay(const std::function<bool(float delta)>& stepWith, ReplayInput& input, const Replay& replay,
                const std::string& path);
 
-// One finished run as the executable's JSON line (with the replay file when one is written).
+// One finished run as the executable's JSON line: `ads` interstitials shown on its way out, and the
+// replay file when one is written.
 void PrintRunLine(long run, const Snake::RunReport& report, int ads, const std::string& replayPath);
 
 } // namespace scenes

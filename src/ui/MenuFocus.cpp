@@ -128,9 +128,14 @@ void MenuFocus::Update() {
         Hide();
     } else {
         const auto order = FocusOrder(*page);
-        // A click that opened or closed a page moves the ring onto the page that now has the focus.
-        if (m_ringShown && std::find(order.begin(), order.end(), m_focus.get()) == order.end())
-            m_focus = order.front();
+        // A click that opened a modal page moves the ring onto it; back on a page over the run (home),
+        // the ring goes, so that the keys steer and start the run again.
+        if (m_ringShown && std::find(order.begin(), order.end(), m_focus.get()) == order.end()) {
+            if (page->IsModalUI())
+                m_focus = order.front();
+            else
+                Hide();
+        }
         // Left and right only move the focus where they do not steer.
         const bool sideways = m_ringShown || modal;
         const Vector2 stick = in.padStick;

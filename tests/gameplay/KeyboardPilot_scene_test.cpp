@@ -5,6 +5,7 @@
 #include "gameplay/AutoPilot.h"
 #include "gameplay/SDLevelManager.h"
 #include "gameplay/SDSnakeMovement.h"
+#include "platform/sdk/HouseAdsNetwork.h"
 #include "progress/UserStorage.h"
 #include "scenes/GameScenes.h"
 #include "scenes/IngameScene.h"
@@ -21,6 +22,10 @@ protected:
         SDLevelManager::m_score = 0;
         SDLevelManager::m_currentLevelData.reset();
         SDSnakeMovement::m_oldSize = -1;
+        // Adverts load on the wall clock from another thread; these runs do without them.
+        HouseAdsSettings noAds;
+        noAds.fillRate = 0;
+        HouseAdsNetwork::Configure(noAds);
         scenes::RegisterGameScenes(engine->scenes());
     }
     void TearDown() override {
@@ -28,6 +33,7 @@ protected:
         host.reset();
         engine.reset();
         SDLevelManager::m_currentLevelData.reset();
+        HouseAdsNetwork::Configure({});
         SceneFixture::TearDown();
     }
     // Plays runs with `pilot` until `runs` have finished; the reports in order.
@@ -35,7 +41,7 @@ protected:
         std::vector<RunReport> reports;
         SDLevelManager::s_onRunFinished = [&](const RunReport& r) { reports.push_back(r); };
         engine->scenes().LoadSceneNow(scenes::INGAME_SCENE);
-        for (int f = 0; f < 60 * 300 && static_cast<int>(reports.size()) < runs; ++f) {
+        for (int f = 0; f < 60 * 240 && static_cast<int>(reports.size()) < runs; ++f) {
             pilot.Update(host->input(), 540, 960);
             Step();
         }

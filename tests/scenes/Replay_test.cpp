@@ -14,6 +14,7 @@ Replay Sample() {
     Replay r;
     r.gameVersion = GameVersion();
     r.seed = 77;
+    r.firstScene = "BootScene";
     for (int i = 0; i < 2; ++i) {
         ReplayRun run;
         run.levelIndex = 2 + i;
@@ -101,16 +102,20 @@ TEST(ReplayFile, RoundTripKeepsEveryRunAndFrame) {
 
 TEST(ReplayFile, TruncatedAtEverySectionBoundaryOrAnywhereIsRefused) {
     const std::vector<uint8_t> whole = Sample().Serialize();
-    // Section ends: magic, format, version, seed, run count, the runs, the frame count, a frame, the end.
+    const Replay r = Sample();
     Replay noFrames = Sample();
     noFrames.frames.clear();
     const size_t head = noFrames.SerializeHead(0).size();
+    // magic | format | version | seed | first scene | run count | runs | frame count | frames | checksum
+    const size_t v = 4 + std::strlen(GameVersion()), scene = 4 + r.firstScene.size();
     std::vector<size_t> cuts = {0,
                                 4,
                                 8,
                                 10,
-                                14 + std::strlen(GameVersion()),
-                                18 + std::strlen(GameVersion()),
+                                10 + v,
+                                14 + v,
+                                14 + v + scene,
+                                18 + v + scene,
                                 head - 4,
                                 head,
                                 head + Replay::FRAME_BYTES,

@@ -107,7 +107,8 @@ TEST_F(FocusScene, EnterOpensSettingsWhereFocusWalksTheSwitchesAndEscapeClosesIt
     Step(2);
     EXPECT_FALSE(ui->GetMenu<UISettings>()->IsEnabled());
     Step();
-    EXPECT_EQ(Focused(), "SkinButton"); // back on home, which still has the keys
+    EXPECT_EQ(Focused(), "<none>"); // back on home over the run: the keys steer again
+    EXPECT_TRUE(Steering());
 }
 
 TEST_F(FocusScene, PadStickStepsOncePerPushAndAPresses) {

@@ -49,7 +49,6 @@ void ScriptedInput::Sample(InputState& state) {
     state.pointerPosition = m_position;
     state.touchCount = state.pointerHeld ? 1 : 0;
     state.backDown = m_back;
-    state.screenshotDown = m_screenshot;
     state.pointerMoved = m_moved;
     state.windowFocused = m_focused;
     state.keysHeld = m_keys | m_keyEdges;
@@ -60,6 +59,7 @@ void ScriptedInput::Sample(InputState& state) {
     m_keyEdges.reset();
     m_padEdges.reset();
     m_moved = false;
+    state.screenshotDown = m_screenshot;
     if (m_pressEdge && m_releaseEdge) {
         m_pressEdge = false; // the release is reported on the next sample
     } else {

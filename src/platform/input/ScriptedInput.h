@@ -12,7 +12,6 @@ public:
     void MoveBy(Vector2 delta) { MoveTo(m_position + delta); }
     void Release();
     void PressBack() { m_back = true; }
-    void PressScreenshotKey() { m_screenshot = true; }
     // Keys and gamepad buttons stay held until released; a press and release between two samples still
     // shows as held in that frame.
     void PressKey(KeyCode k);
@@ -22,6 +21,7 @@ public:
     void SetStick(Vector2 stick) { m_stick = stick; }
     void SetFocused(bool focused) { m_focused = focused; }
     bool keyHeld(KeyCode k) const { return m_keys[static_cast<size_t>(k)]; }
+    void PressScreenshotKey() { m_screenshot = true; }
     bool held() const { return m_held; }
     Vector2 position() const { return m_position; }
 
@@ -33,12 +33,12 @@ private:
     bool m_pressEdge = false;   // press requested since last sample
     bool m_releaseEdge = false; // release requested since last sample
     bool m_back = false;
-    bool m_screenshot = false;
     bool m_moved = false;
     std::bitset<static_cast<size_t>(KeyCode::COUNT)> m_keys, m_keyEdges;
     std::bitset<static_cast<size_t>(PadButton::COUNT)> m_pad, m_padEdges;
     Vector2 m_stick{0};
     bool m_focused = true;
+    bool m_screenshot = false;
 };
 
 } // namespace platform

@@ -223,7 +223,6 @@ void SdlInput::Sample(InputState& state) {
     state.pointerPosition = m_position;
     state.touchCount = m_multiTouch ? m_fingerCount : std::min(m_fingerCount, 1);
     state.backDown = m_back;
-    state.screenshotDown = m_screenshot;
     state.pointerMoved = m_moved;
     state.windowFocused = m_focused;
     state.keysHeld = m_keys | m_keyEdges;
@@ -233,6 +232,7 @@ void SdlInput::Sample(InputState& state) {
     state.padStick = m_stick;
     m_keyEdges.reset();
     m_padEdges.reset();
+    state.screenshotDown = m_screenshot;
     m_down = m_up = m_back = m_moved = m_screenshot = false;
 }
 
