@@ -73,6 +73,10 @@ struct Options {
     std::string screenshot;
     long screenshotFrame = 30;
     std::string sceneScale = "auto";
+    std::string screenshotAt; // moments to capture, comma-separated
+    std::string record;       // write a replay of every run here
+    std::string replay;       // play this replay back
+    std::optional<scenes::Replay> replayData;
     std::string remoteConfig = VORLIX_REMOTE_CONFIG_URL;
     float adFill = 1;
     int adLatencyMs = 300;
