@@ -11,6 +11,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/Notice.h"
 #include "platform/core/Time.h"
 #include "platform/device/Device.h"
 #include "platform/host/FrameStats.h"
@@ -21,6 +22,8 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/gl/GLRenderBackend.h"
 #include "platform/render/null/NullRenderBackend.h"
+#include "platform/sdk/HouseAdsNetwork.h"
+#include "platform/sdk/RemoteConfigLocal.h"
 #include "platform/storage/Paths.h"
 #include "content/LevelCheck.h"
 #include "content/LevelDump.h"
@@ -30,7 +33,9 @@
 #include "scenes/PlayLevel.h"
 #include "scenes/StartupChecks.h"
 #include "scenes/RunLoop.h"
-#include "scenes/RenderDemo.h"
+#include "scenes/StartupClock.h"
+#include "services/ZuvGameLoader.h"
+#include "services/ZuvCrossPromotionHandler.h"
 
 namespace {
 struct Options {
@@ -51,9 +56,16 @@ struct Options {
     bool ephemeral = false;  // play in a throw-away data folder
     bool mute = false;
     bool stats = false;
+    bool direct = false;       // developer: straight into the game scene
+    bool startupTimes = false; // print the start-up figures at exit
     std::string window = "540x960";
     std::string screenshot;
     long screenshotFrame = 30;
+    std::string remoteConfig = VORLIX_REMOTE_CONFIG_URL;
+    float adFill = 1;
+    int adLatencyMs = 300;
+    bool promo = false;
+    std::string promoHost;
 };
 
 bool ParseWindowSize(const std::string& s, int& w, int& h) {
@@ -90,10 +102,7 @@ int Fail(const std::string& msg) {
     return 2;
 }
 
-// Until the game's scenes place a camera, the window shows the render demo instead of black.
-void ShowDemoIfEmpty() {
-    if (!platform::FindObjectOfType<platform::Camera>(true)) scenes::BuildRenderDemo();
-}
+const char* FirstScene(const Options& opt) { return opt.direct ? scenes::DIRECT_FIRST_SCENE : scenes::FIRST_SCENE; }
 
 int RunHeadless(const Options& opt) {
     platform::Engine engine;
@@ -102,7 +111,7 @@ int RunHeadless(const Options& opt) {
     engine.AddSystem(platform::AudioSystem::CreateDefault(true));
     scenes::RegisterGameScenes(engine.scenes());
     platform::HeadlessHost host(engine);
-    engine.scenes().LoadSceneNow(scenes::FIRST_SCENE);
+    engine.scenes().LoadSceneNow(FirstScene(opt));
     scenes::RunLoopOptions run;
     run.autoplay = opt.autoplay;
     run.badPilot = opt.autoplayMode == "bad";
@@ -110,17 +119,21 @@ int RunHeadless(const Options& opt) {
     // Without a stop condition a plain start shows 600 frames; the pilot plays on.
     run.frames = opt.frames >= 0 ? opt.frames : (run.autoplay || opt.runs > 0 ? -1 : 600);
     run.seed = opt.seed;
-    if (!opt.stats) return scenes::RunLoop(host, run);
+    if (!opt.stats && !opt.startupTimes) return scenes::RunLoop(host, run);
     platform::FrameStats stats;
+    scenes::StartupClock startup;
     auto step = [&] {
+        startup.FrameBegins(engine.scenes());
         auto t0 = std::chrono::steady_clock::now();
         host.Step();
-        stats.Record(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(),
-                     renderer->stats().drawCalls);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        stats.Record(seconds, renderer->stats().drawCalls);
+        startup.FramePresented(seconds);
         return true;
     };
     int rc = scenes::RunLoop(step, &host.input(), run);
-    stats.Print(stdout);
+    if (opt.stats) stats.Print(stdout);
+    if (opt.startupTimes) startup.Print(stdout);
     return rc;
 }
 
@@ -146,8 +159,7 @@ int RunWindow(const Options& opt, int width, int height) {
     }
     engine.AddSystem(platform::AudioSystem::CreateDefault(opt.mute));
     scenes::RegisterGameScenes(engine.scenes());
-    engine.scenes().LoadSceneNow(scenes::FIRST_SCENE);
-    ShowDemoIfEmpty();
+    engine.scenes().LoadSceneNow(FirstScene(opt));
 
     int result = -1;
     if (capturing) {
@@ -173,14 +185,18 @@ int RunWindow(const Options& opt, int width, int height) {
     run.frames = opt.frames;
     run.seed = opt.seed;
     platform::FrameStats stats;
+    scenes::StartupClock startup;
     scenes::RunLoop(
         [&] {
+            startup.FrameBegins(engine.scenes());
             bool more = host->Step();
             if (opt.stats) stats.Record(host->lastFrameWorkSeconds(), renderer->stats().drawCalls);
+            startup.FramePresented(host->lastFrameWorkSeconds());
             return more;
         },
         opt.autoplay ? &pilotInput : nullptr, run);
     if (opt.stats) stats.Print(stdout);
+    if (opt.startupTimes) startup.Print(stdout);
     if (opt.autoplay) engine.SetInputSource(nullptr);
     renderer->ShutdownBackend(); // while the GL context still exists
     if (capturing && result < 0) {
@@ -213,10 +229,20 @@ int main(int argc, char** argv) {
     app.add_flag("--ephemeral", opt.ephemeral, "Play without saving anything (a throw-away data folder)");
     app.add_flag("--mute", opt.mute, "Play without sound");
     app.add_flag("--stats", opt.stats, "At exit, print frame-time median, 95th and 99th percentile, draw calls and peak memory");
+    app.add_flag("--direct", opt.direct, "Developer start: skip the logo and loading screens");
+    app.add_flag("--startup-times", opt.startupTimes,
+                 "At exit, print the milliseconds from process start to the first, loading and game frames");
     app.add_option("--window", opt.window, "Window size in pixels, WxH (default 540x960)");
     auto* shot = app.add_option("--screenshot", opt.screenshot, "Write frame --screenshot-frame as PNG, then exit");
     IntOption(app, "--screenshot-frame", opt.screenshotFrame, 1, 1000000, "Frame to capture (default 30)");
     app.get_option("--screenshot-frame")->needs(shot);
+    app.add_option("--remote-config", opt.remoteConfig, "Address of the remote settings (http, https or file)");
+    app.add_option("--ad-fill", opt.adFill, "Share of ad requests the house-ad network fills, 0 to 1 (default 1)")
+        ->check(CLI::Range(0.0, 1.0));
+    IntOption(app, "--ad-latency", opt.adLatencyMs, 0, 60000,
+              "Milliseconds the house-ad network takes to load an ad (default 300)");
+    app.add_flag("--promo", opt.promo, "Open the full-screen cross-promotion page over home once a video is ready");
+    app.add_option("--promo-host", opt.promoHost, "Address of the file host with the cross-promotion list and videos");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -234,9 +260,13 @@ int main(int argc, char** argv) {
         return Fail("--screenshot wants a file name, not a folder");
 
     if (app.count("--data-dir") && opt.dataDir.empty()) return Fail("--data-dir wants a folder name");
+    platform::Notice::SetThroughLog(opt.log);
 
-    platform::Log::SetEnabled(opt.log);
+    // The bootstrapper switches the log off for good; a developer's --log keeps it on.
+    Zuv::ZuvGameLoader::keepLogOutput = opt.log;
     if (!opt.dataDir.empty()) platform::Paths::SetPersistentDataPath(opt.dataDir);
+    const bool tool = opt.printSave || opt.dumpLevel >= 0 || opt.dumpCatalogue;
+    if (tool) platform::Log::SetEnabled(opt.log); // no bootstrapper runs on these paths
     if (opt.printSave) {
         // Only reads: a missing or unreadable save stays as it is.
         if (!Zuv::ZuvSaver::IsExists()) {
@@ -248,6 +278,14 @@ int main(int argc, char** argv) {
         return data ? 0 : 1;
     }
     if (opt.offline) platform::Device::Get().SetOffline(true);
+    platform::RemoteConfigLocal::SetAddress(opt.remoteConfig);
+    platform::HouseAdsSettings ads;
+    ads.fillRate = opt.adFill;
+    ads.latencyMs = opt.adLatencyMs;
+    ads.autoCloseSeconds = opt.autoplay ? 1.f : 0.f; // the pilot does not tap adverts away
+    platform::HouseAdsNetwork::Configure(ads);
+    if (!opt.promoHost.empty()) Zuv::ZuvCrossPromotionHandler::SetHost(opt.promoHost);
+    Zuv::ZuvCrossPromotionHandler::s_openPageWhenAvailable = opt.promo;
 
     // Read-only tools: no lock, nothing written.
     if (!opt.checkLevel.empty()) return content::LevelCheck::CheckFile(opt.checkLevel, stdout);
@@ -257,7 +295,9 @@ int main(int argc, char** argv) {
         return opt.dumpLevel >= 0 ? content::LevelDump::DumpLevel(opt.dumpLevel, stdout)
                                   : content::LevelDump::DumpCatalogue(stdout);
     }
-    // A session: the content it needs, then a data folder of its own, and only then the save.
+    // A session: the content it needs, then a data folder of its own, and only then the save. A player
+    // who did not ask for the log sees only one line per fault, from here on as after the bootstrapper.
+    platform::Log::SetEnabled(opt.log);
     if (int rc = scenes::CheckEssentialContent()) return rc;
     if (!opt.playLevel.empty() && !scenes::PreparePlayLevel(opt.playLevel)) return 1;
     if (int rc = scenes::OpenDataFolder(opt.ephemeral && opt.playLevel.empty())) return rc;

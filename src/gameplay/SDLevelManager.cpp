@@ -28,8 +28,10 @@
 #include "platform/ui/Label.h"
 #include "progress/UserData.h"
 #include "progress/UserStorage.h"
+#include "services/ZuvAdsHandler.h"
 #include "ui/UIHandler.h"
 #include "ui/UIHome.h"
+#include "ui/UIZuvRatePopup.h"
 
 namespace Snake {
 
@@ -88,7 +90,6 @@ void SDLevelManager::Awake() {
     I = this;
     SDRunContext::I = this;
     Physics::SetGravity(Vector3(0, -9.81f, 0) * m_gravityScale);
-    Time::targetFrameRate = 60;
     SetShown(m_winPanel, false);
     SetShown(m_losePanel, false);
     SetShown(m_woodPecker, false);
@@ -126,7 +127,10 @@ void SDLevelManager::Start() {
                 : pat.Colors[static_cast<size_t>(Random::Range(0, static_cast<int>(pat.Colors.size())))];
         m_levelNumberHandler->CreateNumber(m_currentLevel->m_id + 1, c);
     }
-    // Advertising (interstitial request, banner) is skipped: no advertising layer in this build.
+    if (Zuv::ZuvAdsHandler* ads = Zuv::ZuvAdsHandler::Instance()) {
+        ads->RequestInterstitial();
+        ads->ShowBanner();
+    }
     m_isNewRecord = false;
 }
 
@@ -220,6 +224,11 @@ void SDLevelManager::OnGameReady() {
     if (Zuv::UIHandler* ui = Zuv::UIHandler::I()) {
         ui->HideAllMenus();
         ui->GotoMenu<Zuv::UIHome>(false, false);
+    }
+    // Back home after a won level is an occasion to ask for a rating.
+    if (m_ratingOccasion) {
+        m_ratingOccasion = false;
+        Zuv::UIZuvRatePopup::ShowRatePopup();
     }
 }
 
@@ -362,7 +371,8 @@ Routine SDLevelManager::LoseRoutine() {
     co_await WaitSeconds(1.35f);
     SetShown(m_losePanel, true); // from now on a tap replays
     co_await WaitSeconds(0.5f);
-    // The interstitial request goes here once an advertising layer exists.
+    // The pacing may decline; a tap before this point replays at once and drops the call.
+    if (Zuv::ZuvAdsHandler* ads = Zuv::ZuvAdsHandler::Instance()) ads->ShowInterstitial(true, false);
 }
 
 void SDLevelManager::Win() {
@@ -384,6 +394,7 @@ void SDLevelManager::Win() {
         if (isRecord) m_snakeSizeNewRecordHandler->SetNewRecord();
     }
     UserStorage::Data().NextLevel();
+    m_ratingOccasion = true;
     if (m_levelProgress) {
         m_levelProgress->UpdateInfo(false);
         m_levelProgress->gameObject().SetActive(false);
@@ -408,8 +419,9 @@ Routine SDLevelManager::WinRoutine() {
     Replay(!isLevelUp);
 }
 
-void SDLevelManager::Replay(bool /*showAd*/) {
-    // With an advertising layer, showAd would ask for an interstitial first.
+void SDLevelManager::Replay(bool showAd) {
+    if (showAd)
+        if (Zuv::ZuvAdsHandler* ads = Zuv::ZuvAdsHandler::Instance()) ads->ShowInterstitial(true, false);
     SceneManager& scenes = Engine::Current().scenes();
     scenes.LoadScene(scenes.GetActiveScene().name);
 }

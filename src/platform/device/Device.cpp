@@ -26,7 +26,9 @@ Device& Device::Get() {
     return *d;
 }
 
-void Device::Set(std::unique_ptr<Device> device) { Slot() = std::move(device); }
+void Device::Set(std::unique_ptr<Device> device) {
+    Slot() = std::move(device);
+}
 
 void Device::Vibrate() {
     ++m_vibrateCount;
@@ -42,10 +44,15 @@ void Device::OpenURL(const std::string& url) {
     m_openedUrls.push_back(url);
     Log::Info(Str("Device: open ", url));
     // Only well-formed web and store addresses leave the game.
-    bool web = url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0 || url.rfind("market://", 0) == 0;
+    bool web =
+        url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0 || url.rfind("market://", 0) == 0;
     if (m_canOpenExternally && web) SDL_OpenURL(url.c_str());
 }
 
-bool Device::IsAppInstalled(const std::string&) const { return false; }
+bool Device::IsAppInstalled(const std::string& packageId) const {
+    for (const std::string& id : m_installedApps)
+        if (id == packageId) return true;
+    return false;
+}
 
 } // namespace platform

@@ -27,6 +27,8 @@ public:
     // Desktop: the offline setting (VORLIX_OFFLINE=1 or --offline) reports no reachability.
     void SetOffline(bool on) { m_offline = on; }
     bool offline() const { return m_offline; }
+    // Desktop: the package ids this machine counts as installed (a phone asks its package manager).
+    void SetInstalledApps(std::vector<std::string> packageIds) { m_installedApps = std::move(packageIds); }
 
     static Device& Get();
     static void Set(std::unique_ptr<Device> device);
@@ -37,6 +39,7 @@ protected:
     bool m_canOpenExternally = false;
     bool m_offline = false;
     std::function<void()> m_rumble;
+    std::vector<std::string> m_installedApps;
 };
 
 } // namespace platform

@@ -10,16 +10,16 @@ Collider::Collider() = default;
 
 Collider::~Collider() {
     if (m_backend)
-        if (auto* w = PhysicsWorld::Find()) w->RemoveCollider(*this);
+        if (auto* w = PhysicsWorld::Find()) w->RemoveCollider(*this, {});
 }
 
 void Collider::OnEnable() {
-    PhysicsWorld::Get().AddCollider(*this);
+    PhysicsWorld::Get().AddCollider(*this, {});
 }
 
 void Collider::OnDisable() {
     if (m_backend)
-        if (auto* w = PhysicsWorld::Find()) w->RemoveCollider(*this);
+        if (auto* w = PhysicsWorld::Find()) w->RemoveCollider(*this, {});
 }
 
 void Collider::SetTrigger(bool on) {
@@ -44,7 +44,7 @@ Rigidbody* Collider::attachedRigidbody() const {
 
 void Collider::ShapeChanged() {
     if (m_backend)
-        if (auto* w = PhysicsWorld::Find()) w->ColliderChanged(*this);
+        if (auto* w = PhysicsWorld::Find()) w->ColliderChanged(*this, {});
 }
 
 } // namespace platform

@@ -30,15 +30,25 @@ inline Quaternion FromBt(const btQuaternion& q) {
     return Quaternion(q.w(), q.x(), q.y(), q.z());
 }
 
+// One mesh's triangle tree at scale 1, shared by every mesh collider of that mesh (and version): a
+// collider wraps it in a scaled shape, so a scale that animates never rebuilds the tree.
+struct MeshShape {
+    MeshPtr mesh;
+    uint64_t meshId = 0;
+    uint32_t meshVersion = 0;
+    std::vector<btScalar> vertices; // the unscaled vertex copy Bullet reads
+    std::vector<int> indices;
+    std::unique_ptr<btTriangleIndexVertexArray> array;
+    std::unique_ptr<btBvhTriangleMeshShape> tree;
+};
+
 struct Collider::Backend {
     Collider* owner = nullptr;
     uint32_t id = 0;
-    std::unique_ptr<btCollisionShape> shape;
-    // Mesh colliders: the scaled vertex copy Bullet reads, and the mesh it came from (for UVs).
-    std::vector<btScalar> meshVertices;
-    std::vector<int> meshIndices;
-    std::unique_ptr<btTriangleIndexVertexArray> meshArray;
+    // Mesh colliders: the shared tree (declared before `shape`, which points into it) and its mesh.
+    std::shared_ptr<const MeshShape> meshShape;
     MeshPtr mesh;
+    std::unique_ptr<btCollisionShape> shape;
     Vector3 builtScale{1};
     // Own collision object: triggers, meshes and colliders without a body. Null while in a compound.
     std::unique_ptr<btCollisionObject> object;

@@ -8,11 +8,6 @@ using namespace physics_detail;
 
 // ---- bodies ---------------------------------------------------------------------------------------------
 
-void PhysicsWorld::RemoveFromList(std::vector<Rigidbody::Backend*>& list, Rigidbody::Backend* b) {
-    auto it = std::find(list.begin(), list.end(), b);
-    if (it != list.end()) list.erase(it);
-}
-
 void PhysicsWorld::RemoveFromList(std::vector<Collider::Backend*>& list, Collider::Backend* c) {
     auto it = std::find(list.begin(), list.end(), c);
     if (it != list.end()) list.erase(it);
@@ -34,7 +29,7 @@ void PhysicsWorld::ReinsertObject(Collider::Backend& c) {
 }
 
 void PhysicsWorld::ReinsertAll() {
-    for (auto* b : m_bodies)
+    for (auto& b : m_bodies)
         ReinsertBody(*b);
     for (auto* c : m_separates)
         ReinsertObject(*c);
@@ -111,9 +106,10 @@ void PhysicsWorld::UpdateBodyShape(Rigidbody::Backend& b) {
     if (b.inWorld) ReinsertBody(b);
 }
 
-void PhysicsWorld::AddBody(Rigidbody& rb) {
+void PhysicsWorld::AddBody(Rigidbody& rb, ComponentKey) {
     if (rb.backend()) return;
-    auto* b = new Rigidbody::Backend;
+    auto owned = std::make_unique<Rigidbody::Backend>();
+    Rigidbody::Backend* b = owned.get();
     b->owner = &rb;
     b->proxy.body = b;
     b->compound = std::make_unique<btCompoundShape>();
@@ -125,7 +121,7 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
     b->kinematicFrom = b->kinematicTo = info.m_startWorldTransform;
     b->writtenVersion = rb.transform().version();
     b->depth = Depth(rb.transform());
-    rb.SetBackend(b);
+    rb.SetBackend(b, {});
     RefreshMass(*b);
     if (!rb.isKinematic()) {
         b->body->setLinearVelocity(ToBt(rb.velocity()));
@@ -133,8 +129,8 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
     }
     // Parents first, so a parent's write-back never moves a child that was already written.
     auto at = std::upper_bound(m_bodies.begin(), m_bodies.end(), b->depth,
-                               [](int d, const Rigidbody::Backend* o) { return d < o->depth; });
-    m_bodies.insert(at, b);
+                               [](int d, const auto& o) { return d < o->depth; });
+    m_bodies.insert(at, std::move(owned));
     ReinsertBody(*b);
 
     // Colliders below that now have this body as their nearest one move into it.
@@ -149,7 +145,7 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
     }
 }
 
-void PhysicsWorld::RemoveBody(Rigidbody& rb) {
+void PhysicsWorld::RemoveBody(Rigidbody& rb, ComponentKey) {
     Rigidbody::Backend* b = rb.backend();
     if (!b) return;
     // Remember the motion so a body switched off and on again keeps it.
@@ -159,9 +155,11 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
     for (auto* c : members)
         Detach(*c);
     if (b->inWorld) m_impl->world.removeRigidBody(b->body.get());
-    RemoveFromList(m_bodies, b);
-    rb.SetBackend(nullptr);
-    delete b;
+    auto it = std::find_if(m_bodies.begin(), m_bodies.end(), [b](const auto& o) { return o.get() == b; });
+    VORLIX_ASSERT(it != m_bodies.end() && "a registered body is in the world's list");
+    if (m_locked) m_retiredBodies.push_back(std::move(*it));
+    m_bodies.erase(it);
+    rb.SetBackend(nullptr, {});
     if (!rb.isKinematic()) {
         rb.SetVelocity(v);
         rb.SetAngularVelocity(w);
@@ -171,7 +169,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
         Attach(*c);
 }
 
-void PhysicsWorld::BodySettingsChanged(Rigidbody& rb) {
+void PhysicsWorld::BodySettingsChanged(Rigidbody& rb, ComponentKey) {
     Rigidbody::Backend* b = rb.backend();
     if (!b) return;
     bool wasKinematic = (b->body->getCollisionFlags() & btCollisionObject::CF_KINEMATIC_OBJECT) != 0;
@@ -190,33 +188,40 @@ void PhysicsWorld::BodySettingsChanged(Rigidbody& rb) {
 
 // ---- body state -----------------------------------------------------------------------------------------
 
-Vector3 PhysicsWorld::BodyVelocity(const Rigidbody& rb) const {
-    return FromBt(rb.backend()->body->getLinearVelocity());
+namespace {
+Rigidbody::Backend& BackendOf(const Rigidbody& rb) {
+    VORLIX_ASSERT(rb.backend() && "body state is read and written only while the body is registered");
+    return *rb.backend();
+}
+} // namespace
+
+Vector3 PhysicsWorld::BodyVelocity(const Rigidbody& rb, ComponentKey) const {
+    return FromBt(BackendOf(rb).body->getLinearVelocity());
 }
 
-Vector3 PhysicsWorld::BodyAngularVelocity(const Rigidbody& rb) const {
-    return FromBt(rb.backend()->body->getAngularVelocity());
+Vector3 PhysicsWorld::BodyAngularVelocity(const Rigidbody& rb, ComponentKey) const {
+    return FromBt(BackendOf(rb).body->getAngularVelocity());
 }
 
-void PhysicsWorld::SetBodyVelocity(Rigidbody& rb, Vector3 v) {
+void PhysicsWorld::SetBodyVelocity(Rigidbody& rb, Vector3 v, ComponentKey) {
     if (rb.isKinematic()) return;
-    btRigidBody& body = *rb.backend()->body;
+    btRigidBody& body = *BackendOf(rb).body;
     body.setLinearVelocity(ToBt(v) * body.getLinearFactor()); // frozen axes stay frozen
     if (v != Vector3(0)) body.activate(true);
 }
 
-void PhysicsWorld::SetBodyAngularVelocity(Rigidbody& rb, Vector3 w) {
+void PhysicsWorld::SetBodyAngularVelocity(Rigidbody& rb, Vector3 w, ComponentKey) {
     if (rb.isKinematic()) return;
-    btRigidBody& body = *rb.backend()->body;
+    btRigidBody& body = *BackendOf(rb).body;
     float len = glm::length(w), cap = rb.maxAngularVelocity();
     if (len > cap && len > 0) w *= cap / len;
     body.setAngularVelocity(ToBt(w) * body.getAngularFactor());
     if (w != Vector3(0)) body.activate(true);
 }
 
-void PhysicsWorld::AddBodyForce(Rigidbody& rb, Vector3 f, ForceMode mode) {
+void PhysicsWorld::AddBodyForce(Rigidbody& rb, Vector3 f, ForceMode mode, ComponentKey) {
     if (rb.isKinematic()) return;
-    Rigidbody::Backend& b = *rb.backend();
+    Rigidbody::Backend& b = BackendOf(rb);
     btRigidBody& body = *b.body;
     btVector3 v = ToBt(f) * body.getLinearFactor();
     switch (mode) {
@@ -236,9 +241,9 @@ void PhysicsWorld::AddBodyForce(Rigidbody& rb, Vector3 f, ForceMode mode) {
     body.activate(true);
 }
 
-void PhysicsWorld::AddBodyTorque(Rigidbody& rb, Vector3 t, ForceMode mode) {
+void PhysicsWorld::AddBodyTorque(Rigidbody& rb, Vector3 t, ForceMode mode, ComponentKey) {
     if (rb.isKinematic()) return;
-    Rigidbody::Backend& b = *rb.backend();
+    Rigidbody::Backend& b = BackendOf(rb);
     btRigidBody& body = *b.body;
     btVector3 v = ToBt(t) * body.getAngularFactor();
     switch (mode) {
@@ -258,12 +263,12 @@ void PhysicsWorld::AddBodyTorque(Rigidbody& rb, Vector3 t, ForceMode mode) {
     body.activate(true);
 }
 
-bool PhysicsWorld::BodySleeping(const Rigidbody& rb) const {
-    return !rb.isKinematic() && !rb.backend()->body->isActive();
+bool PhysicsWorld::BodySleeping(const Rigidbody& rb, ComponentKey) const {
+    return !rb.isKinematic() && !BackendOf(rb).body->isActive();
 }
 
-void PhysicsWorld::WakeBody(Rigidbody& rb) {
-    rb.backend()->body->activate(true);
+void PhysicsWorld::WakeBody(Rigidbody& rb, ComponentKey) {
+    BackendOf(rb).body->activate(true);
 }
 
 } // namespace platform

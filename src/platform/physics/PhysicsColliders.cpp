@@ -90,27 +90,30 @@ void PhysicsWorld::Detach(Collider::Backend& c) {
     c.proxy.body = nullptr;
 }
 
-void PhysicsWorld::AddCollider(Collider& col) {
+void PhysicsWorld::AddCollider(Collider& col, ComponentKey) {
     if (col.backend()) return;
-    auto* c = new Collider::Backend;
+    auto owned = std::make_unique<Collider::Backend>();
+    Collider::Backend* c = owned.get();
     c->owner = &col;
     c->id = m_nextId++;
-    col.SetBackend(c);
-    m_colliderById.emplace(c->id, c);
+    col.SetBackend(c, {});
+    m_colliderById.emplace(c->id, std::move(owned));
     Attach(*c);
 }
 
-void PhysicsWorld::RemoveCollider(Collider& col) {
+void PhysicsWorld::RemoveCollider(Collider& col, ComponentKey) {
     Collider::Backend* c = col.backend();
     if (!c) return;
     EndPairsOf(c->id);
     Detach(*c);
-    m_colliderById.erase(c->id);
-    col.SetBackend(nullptr);
-    delete c;
+    auto it = m_colliderById.find(c->id);
+    VORLIX_ASSERT(it != m_colliderById.end() && "a registered collider is in the world's map");
+    if (m_locked) m_retiredColliders.push_back(std::move(it->second));
+    m_colliderById.erase(it);
+    col.SetBackend(nullptr, {});
 }
 
-void PhysicsWorld::ColliderChanged(Collider& col) {
+void PhysicsWorld::ColliderChanged(Collider& col, ComponentKey) {
     Collider::Backend* c = col.backend();
     if (!c) return;
     Detach(*c);

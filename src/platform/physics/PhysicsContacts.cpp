@@ -1,4 +1,6 @@
 // Touching pairs: collected after each substep, diffed against the last step, delivered as messages.
+#include <iterator>
+
 #include "platform/physics/PhysicsWorld_internal.h"
 
 namespace platform {
@@ -195,18 +197,21 @@ void PhysicsWorld::EndPairsOf(uint32_t id) {
             bool aSurvives = e.pair.b == id;
             DeliverEnd(e.pair, aSurvives && (e.pair.notified & 1u), !aSurvives && (e.pair.notified & 2u));
         }
-    // Touching pairs end: the survivor hears of it if it heard of the begin.
-    for (size_t k = 0; k < m_prev.size();) {
-        Pair p = m_prev[k];
-        if (p.a != id && p.b != id) {
-            ++k;
-            continue;
-        }
-        m_prev.erase(m_prev.begin() + long(k));
+    // Touching pairs end: the survivor hears of it if it heard of the begin. They leave the touching
+    // list before any handler runs, so what handlers remove meanwhile never disturbs this walk.
+    if (m_endScratch.size() <= m_endDepth) m_endScratch.resize(m_endDepth + 1);
+    std::vector<Pair>& ending = m_endScratch[m_endDepth];
+    ending.clear();
+    auto involved = [id](const Pair& p) { return p.a == id || p.b == id; };
+    std::copy_if(m_prev.begin(), m_prev.end(), std::back_inserter(ending), involved);
+    if (ending.empty()) return;
+    m_prev.erase(std::remove_if(m_prev.begin(), m_prev.end(), involved), m_prev.end());
+    ++m_endDepth;
+    for (const Pair& p : ending) {
         bool aSurvives = p.b == id;
         DeliverEnd(p, aSurvives && (p.notified & 1u), !aSurvives && (p.notified & 2u));
-        k = 0; // handlers may have changed the list
     }
+    --m_endDepth;
 }
 
 } // namespace platform

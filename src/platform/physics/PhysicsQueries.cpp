@@ -71,8 +71,8 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit* hit, f
             // Barycentric weights of the hit in the triangle, in the collider's (scaled) frame.
             btVector3 local = c->object->getWorldTransform().invXform(cb.m_hitPointWorld);
             auto vert = [&](uint32_t i) {
-                return btVector3(c->meshVertices[i * 3], c->meshVertices[i * 3 + 1],
-                                 c->meshVertices[i * 3 + 2]);
+                const std::vector<btScalar>& mv = c->meshShape->vertices;
+                return btVector3(mv[i * 3], mv[i * 3 + 1], mv[i * 3 + 2]) * ToBt(c->builtScale);
             };
             btVector3 a = vert(i0), b = vert(i1), d = vert(i2);
             btVector3 e0 = b - a, e1 = d - a, e2 = local - a;

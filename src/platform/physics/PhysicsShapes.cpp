@@ -7,14 +7,49 @@ using namespace physics_detail;
 
 // ---- shapes ---------------------------------------------------------------------------------------------
 
+std::shared_ptr<const MeshShape> PhysicsWorld::MeshShapeFor(const MeshPtr& mesh) {
+    auto& cache = m_impl->meshShapes;
+    if (auto it = cache.find(mesh.get()); it != cache.end()) {
+        std::shared_ptr<const MeshShape> shared = it->second.lock();
+        if (shared && shared->meshId == mesh->id() && shared->meshVersion == mesh->version()) return shared;
+        cache.erase(it);
+    }
+    // Lapsed entries go when a new tree is made, so the cache stays as small as the meshes in use.
+    for (auto it = cache.begin(); it != cache.end();)
+        it = it->second.expired() ? cache.erase(it) : std::next(it);
+    auto made = std::make_shared<MeshShape>();
+    made->mesh = mesh;
+    made->meshId = mesh->id();
+    made->meshVersion = mesh->version();
+    const size_t tris = mesh->triangleCount();
+    made->vertices.reserve(mesh->vertices.size() * 3);
+    for (const Vector3& v : mesh->vertices) {
+        made->vertices.push_back(v.x);
+        made->vertices.push_back(v.y);
+        made->vertices.push_back(v.z);
+    }
+    made->indices.assign(mesh->triangles.begin(), mesh->triangles.begin() + long(tris * 3));
+    made->array = std::make_unique<btTriangleIndexVertexArray>(
+        int(tris), made->indices.data(), int(3 * sizeof(int)), int(mesh->vertices.size()),
+        made->vertices.data(), int(3 * sizeof(btScalar)));
+    made->tree = std::make_unique<btBvhTriangleMeshShape>(made->array.get(), true);
+    cache[mesh.get()] = made;
+    return made;
+}
+
+bool PhysicsWorld::Rescale(Collider::Backend& c, Vector3 scale) {
+    if (!c.meshShape || !c.shape) return false;
+    c.shape->setLocalScaling(MeshScaling(scale));
+    c.builtScale = scale;
+    return true;
+}
+
 void PhysicsWorld::RebuildShape(Collider::Backend& c) {
     const Collider& col = *c.owner;
     Vector3 s = AbsScale(col.transform());
     c.builtScale = s;
     c.shape.reset();
-    c.meshArray.reset();
-    c.meshVertices.clear();
-    c.meshIndices.clear();
+    c.meshShape.reset();
     c.mesh.reset();
     if (auto* sp = dynamic_cast<const SphereCollider*>(&col)) {
         float r = std::max(sp->radius() * std::max({s.x, s.y, s.z}), 1e-4f);
@@ -43,17 +78,8 @@ void PhysicsWorld::RebuildShape(Collider::Backend& c) {
                 if (i >= mesh->vertices.size()) valid = false; // a bad index would read past the vertices
         if (valid) {
             c.mesh = mesh;
-            c.meshVertices.reserve(mesh->vertices.size() * 3);
-            for (const Vector3& v : mesh->vertices) {
-                c.meshVertices.push_back(v.x * s.x);
-                c.meshVertices.push_back(v.y * s.y);
-                c.meshVertices.push_back(v.z * s.z);
-            }
-            c.meshIndices.assign(mesh->triangles.begin(), mesh->triangles.begin() + long(tris * 3));
-            c.meshArray = std::make_unique<btTriangleIndexVertexArray>(
-                int(tris), c.meshIndices.data(), int(3 * sizeof(int)), int(mesh->vertices.size()),
-                c.meshVertices.data(), int(3 * sizeof(btScalar)));
-            c.shape = std::make_unique<btBvhTriangleMeshShape>(c.meshArray.get(), true);
+            c.meshShape = MeshShapeFor(mesh);
+            c.shape = std::make_unique<btScaledBvhTriangleMeshShape>(c.meshShape->tree.get(), MeshScaling(s));
         } else {
             c.shape = std::make_unique<btEmptyShape>();
         }

@@ -9,7 +9,7 @@ using namespace physics_detail;
 
 void PhysicsWorld::SyncFromTransforms() {
     ++m_stepCount;
-    for (auto* b : m_bodies) {
+    for (auto& b : m_bodies) {
         Transform& t = b->owner->transform();
         if (b->owner->gameObject().layer() != b->layer) ReinsertBody(*b);
         if (b->owner->isKinematic()) {
@@ -40,7 +40,8 @@ void PhysicsWorld::SyncFromTransforms() {
             if (ct.version() == c->seenVersion) continue;
             c->seenVersion = ct.version();
             if (AbsScale(ct) != c->builtScale) {
-                ColliderChanged(*c->owner); // rare (a ring popping in): the shape is rebuilt at its new size
+                ColliderChanged(*c->owner,
+                                {}); // rare (a ring popping in): the shape is rebuilt at its new size
                 compoundMoved = true;
                 break;
             }
@@ -76,8 +77,8 @@ void PhysicsWorld::SyncFromTransforms() {
         if (ct.version() == c->seenVersion) continue;
         c->seenVersion = ct.version();
         ct.hasChanged = false;
-        if (AbsScale(ct) != c->builtScale) {
-            ColliderChanged(*c->owner);
+        if (Vector3 s = AbsScale(ct); s != c->builtScale && !Rescale(*c, s)) {
+            ColliderChanged(*c->owner, {});
             continue; // the list slot now holds another collider: it catches up next step
         }
         btTransform offset(btQuaternion::getIdentity(), ToBt(CenterOf(*c->owner) * c->builtScale));
@@ -107,13 +108,14 @@ void PhysicsWorld::SyncFromTransforms() {
 
 void PhysicsWorld::FixedStep(float dt) {
     if (dt <= 0) return;
+    m_locked = true;
     SyncFromTransforms();
     auto& world = m_impl->world;
     // Equal substeps: the same count every step keeps the motion free of beat jitter. They exist for
     // colliding dynamic bodies (a single 0.02 s step lets small ones sink into the tube wall); with none
     // awake, kinematic and report-only pairs need one step, as they are tested once per step anyway.
     bool substep = false;
-    for (auto* b : m_bodies)
+    for (auto& b : m_bodies)
         if (!b->owner->isKinematic() && b->body->isActive() &&
             (!b->children.empty() || !b->separates.empty())) {
             substep = true;
@@ -124,7 +126,7 @@ void PhysicsWorld::FixedStep(float dt) {
     m_cur.clear();
     for (int i = 0; i < n; ++i) {
         float f = float(i + 1) / float(n);
-        for (auto* b : m_bodies) {
+        for (auto& b : m_bodies) {
             btRigidBody& body = *b->body;
             if (b->owner->isKinematic()) {
                 btTransform pose;
@@ -141,7 +143,7 @@ void PhysicsWorld::FixedStep(float dt) {
         }
         m_impl->dispatcher.lastSubstep = i == n - 1;
         world.stepSimulation(h, 0);
-        for (auto* b : m_bodies) {
+        for (auto& b : m_bodies) {
             btRigidBody& body = *b->body;
             if (b->owner->isKinematic() || !body.isActive()) continue;
             const Rigidbody& rb = *b->owner;
@@ -155,7 +157,7 @@ void PhysicsWorld::FixedStep(float dt) {
         CollectContacts(i == n - 1);
     }
     // Write dynamic poses back, parents first (the list is sorted by depth).
-    for (auto* b : m_bodies) {
+    for (auto& b : m_bodies) {
         b->force.setZero();
         b->torque.setZero();
         b->angularAccel.setZero();
@@ -171,6 +173,8 @@ void PhysicsWorld::FixedStep(float dt) {
     }
     DiffPairs();
     DispatchEvents();
+    m_locked = false;
+    ReleaseRetired();
 }
 
 } // namespace platform

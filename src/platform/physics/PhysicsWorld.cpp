@@ -25,19 +25,27 @@ PhysicsWorld::PhysicsWorld() : m_impl(std::make_unique<Impl>()) {
 
 PhysicsWorld::~PhysicsWorld() {
     // Components normally leave before the world; release whatever is still registered.
-    auto colliders = m_colliderById;
-    for (auto& [id, c] : colliders) {
-        Collider* owner = c->owner;
+    for (auto& [id, c] : m_colliderById) {
         Detach(*c);
-        owner->SetBackend(nullptr);
-        delete c;
+        c->owner->SetBackend(nullptr, {});
     }
-    auto bodies = m_bodies;
-    for (auto* b : bodies) {
+    m_colliderById.clear();
+    for (auto& b : m_bodies) {
         if (b->inWorld) m_impl->world.removeRigidBody(b->body.get());
-        b->owner->SetBackend(nullptr);
-        delete b;
+        b->owner->SetBackend(nullptr, {});
     }
+    m_bodies.clear();
+}
+
+size_t PhysicsWorld::meshTreeCount() const {
+    size_t n = 0;
+    for (const auto& [mesh, tree] : m_impl->meshShapes) n += tree.expired() ? 0 : 1;
+    return n;
+}
+
+void PhysicsWorld::ReleaseRetired() {
+    m_retiredColliders.clear();
+    m_retiredBodies.clear();
 }
 
 PhysicsWorld& PhysicsWorld::Get() {
@@ -56,7 +64,7 @@ PhysicsWorld* PhysicsWorld::Find() {
 void PhysicsWorld::SetGravity(Vector3 g) {
     m_gravity = g;
     m_impl->world.setGravity(ToBt(g)); // bodies with gravity off carry BT_DISABLE_WORLD_GRAVITY
-    for (auto* b : m_bodies)
+    for (auto& b : m_bodies)
         if (b->owner->useGravity() && !b->owner->isKinematic()) b->body->activate(true);
 }
 
@@ -81,9 +89,9 @@ bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
 void PhysicsWorld::OnComponentDestroyed(Component& comp) {
     // Disabling already unregisters; this catches components destroyed without ever being disabled.
     if (auto* rb = dynamic_cast<Rigidbody*>(&comp))
-        RemoveBody(*rb);
+        RemoveBody(*rb, {});
     else if (auto* c = dynamic_cast<Collider*>(&comp))
-        RemoveCollider(*c);
+        RemoveCollider(*c, {});
 }
 
 } // namespace platform

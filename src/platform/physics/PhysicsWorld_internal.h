@@ -3,7 +3,10 @@
 #pragma once
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <unordered_map>
 
+#include "platform/core/Assert.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/PhysicsBackend_internal.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -23,6 +26,9 @@ inline btTransform PoseOf(const Transform& t) {
 inline Vector3 AbsScale(const Transform& t) {
     return glm::abs(t.lossyScale());
 }
+
+// A scaled mesh shape divides by its scale: a ring popping in from nothing starts just above zero.
+inline btVector3 MeshScaling(Vector3 s) { return ToBt(glm::max(s, Vector3(1e-4f))); }
 
 inline Vector3 CenterOf(const Collider& c) {
     if (auto* s = dynamic_cast<const SphereCollider*>(&c)) return s->center();
@@ -84,6 +90,8 @@ struct PhysicsWorld::Impl {
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     physics_detail::PairFilter filter;
+    // Trees of the meshes colliders use now; an entry lapses when its last collider lets go.
+    std::unordered_map<const Mesh*, std::weak_ptr<const MeshShape>> meshShapes;
 
     Impl() {
         world.getPairCache()->setOverlapFilterCallback(&filter);

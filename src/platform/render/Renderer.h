@@ -48,6 +48,7 @@ private:
     std::vector<Camera*> m_cameras;
     std::vector<DrawItem> m_opaque, m_transparent;
     std::vector<ParticleBatch> m_particles;
+    std::vector<ParticleVertex> m_particleVertices; // every batch's quads; only ever grows
     UIDrawList m_ui;
     struct Overlay {
         Color color;
