@@ -264,6 +264,7 @@ int main(int argc, char** argv) {
 
     // The bootstrapper switches the log off for good; a developer's --log keeps it on.
     Zuv::ZuvGameLoader::keepLogOutput = opt.log;
+    platform::Log::SetEnabled(opt.log);
     if (!opt.dataDir.empty()) platform::Paths::SetPersistentDataPath(opt.dataDir);
     const bool tool = opt.printSave || opt.dumpLevel >= 0 || opt.dumpCatalogue;
     if (tool) platform::Log::SetEnabled(opt.log); // no bootstrapper runs on these paths
@@ -295,9 +296,7 @@ int main(int argc, char** argv) {
         return opt.dumpLevel >= 0 ? content::LevelDump::DumpLevel(opt.dumpLevel, stdout)
                                   : content::LevelDump::DumpCatalogue(stdout);
     }
-    // A session: the content it needs, then a data folder of its own, and only then the save. A player
-    // who did not ask for the log sees only one line per fault, from here on as after the bootstrapper.
-    platform::Log::SetEnabled(opt.log);
+    // A session: the content it needs, then a data folder of its own, and only then the save.
     if (int rc = scenes::CheckEssentialContent()) return rc;
     if (!opt.playLevel.empty() && !scenes::PreparePlayLevel(opt.playLevel)) return 1;
     if (int rc = scenes::OpenDataFolder(opt.ephemeral && opt.playLevel.empty())) return rc;

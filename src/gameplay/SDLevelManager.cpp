@@ -29,6 +29,7 @@
 #include "progress/UserData.h"
 #include "progress/UserStorage.h"
 #include "services/ZuvAdsHandler.h"
+#include "services/FacebookHandler.h"
 #include "ui/UIHandler.h"
 #include "ui/UIHome.h"
 #include "ui/UIZuvRatePopup.h"
@@ -356,6 +357,8 @@ void SDLevelManager::Lose() {
     if (storage) storage->Save();
     if (m_woodPecker && m_player && m_player->m_snakeHeadBody)
         m_woodPecker->StartFall(&m_player->m_snakeHeadBody->transform());
+    const int number = (m_currentLevel ? m_currentLevel->m_id : UserStorage::Data().m_currentLevel) + 1;
+    Facebook::FacebookHandler::LogLevelEvent(std::to_string(number), false);
     Report(false, submitted, shown);
     StartCoroutine(LoseRoutine());
 }
@@ -400,6 +403,7 @@ void SDLevelManager::Win() {
         m_levelProgress->gameObject().SetActive(false);
     }
     if (storage) storage->Save();
+    Facebook::FacebookHandler::LogLevelEvent(std::to_string(number), true);
     Report(true, m_score, 100);
     StartCoroutine(WinRoutine());
 }
