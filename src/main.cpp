@@ -21,6 +21,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/Notice.h"
 #include "platform/core/Time.h"
 #include "platform/device/Device.h"
 #include "platform/host/FrameStats.h"
@@ -433,8 +434,8 @@ int main(int argc, char** argv) {
     app.add_option("--remote-config", opt.remoteConfig, "Address of the remote settings (http, https or file)");
     app.add_option("--ad-fill", opt.adFill, "Share of ad requests the house-ad network fills, 0 to 1 (default 1)")
         ->check(CLI::Range(0.0, 1.0));
-    app.add_option("--ad-latency", opt.adLatencyMs, "Milliseconds the house-ad network takes to load an ad (default 300)")
-        ->check(CLI::Range(0, 60000));
+    IntOption(app, "--ad-latency", opt.adLatencyMs, 0, 60000,
+              "Milliseconds the house-ad network takes to load an ad (default 300)");
     app.add_flag("--promo", opt.promo, "Open the full-screen cross-promotion page over home once a video is ready");
     app.add_option("--promo-host", opt.promoHost, "Address of the file host with the cross-promotion list and videos");
     app.add_option("--screenshot-at", opt.screenshotAt,
@@ -486,6 +487,7 @@ int main(int argc, char** argv) {
     if (!opt.record.empty() && (opt.record.back() == '/' || std::filesystem::is_directory(opt.record)))
         return Fail("--record wants a file name, not a folder");
     if (app.count("--data-dir") && opt.dataDir.empty()) return Fail("--data-dir wants a folder name");
+    platform::Notice::SetThroughLog(opt.log);
 
     // The bootstrapper's last step switches the log off for good and a developer's --log keeps it on;
     // until then (the window, the services starting) it prints only with --log too.

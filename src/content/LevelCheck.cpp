@@ -10,6 +10,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/storage/Files.h"
+#include "progress/SaveData.h"
 
 namespace content {
 
@@ -176,6 +177,8 @@ std::vector<LevelProblem> LevelCheck::Check(const Snake::LevelData& level, const
     std::vector<LevelProblem> problems;
     auto whole = [&](std::string what) { problems.push_back({-1, std::move(what)}); };
     if (level.ID < 0) whole(Str("\"ID\" is ", level.ID, "; level numbers count from 0"));
+    if (level.ID > Zuv::SaveData::MAX_LEVEL)
+        whole(Str("\"ID\" is ", level.ID, "; the game plays levels 0..", Zuv::SaveData::MAX_LEVEL));
     if (level.PipeLength < 1)
         whole(Str("\"PipeLength\" is ", level.PipeLength, "; a level needs 1 segment or more"));
     const auto& obs = level.m_obstacles;

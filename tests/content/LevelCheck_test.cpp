@@ -78,6 +78,8 @@ TEST(LevelCheck, NamesEachProblemWithTheRingRecordAtFault) {
         {"unreachable gap", Level({Ring(0, 30), Ring(0, 31, 90), fin}), 1, "top turning speed"},
         {"negative ID", "{\"ID\":-1,\"PipeLength\":1,\"m_obstacles\":[" + Ring(-1, 30) + "]}", -1,
          "\"ID\" is -1"},
+        {"ID past the last level", "{\"ID\":10000,\"PipeLength\":1,\"m_obstacles\":[" + Ring(-1, 30) + "]}",
+         -1, "the game plays levels 0..9999"},
     };
     for (const Case& c : cases) {
         const auto problems = LevelCheck::CheckText(c.text, Catalogue());

@@ -9,14 +9,15 @@ namespace platform {
 
 namespace {
 Notice::Sink g_sink;
-}
+bool g_viaLog = false;
+} // namespace
 
 void Notice::Say(std::string_view line) {
     if (g_sink) {
         g_sink(line);
         return;
     }
-    if (Log::IsEnabled()) {
+    if (g_viaLog && Log::IsEnabled()) {
         Log::Warning(line);
         return;
     }
@@ -25,6 +26,10 @@ void Notice::Say(std::string_view line) {
 
 void Notice::SetSink(Sink sink) {
     g_sink = std::move(sink);
+}
+
+void Notice::SetThroughLog(bool viaLog) {
+    g_viaLog = viaLog;
 }
 
 } // namespace platform

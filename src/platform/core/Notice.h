@@ -1,6 +1,6 @@
 // One plain line on stderr for a fault the player should know about (a save set aside, a folder that
-// cannot be written, a content file replaced by a fallback). Printed even with logging off; with logging
-// on it goes through the log instead, so it is never printed twice.
+// cannot be written, a content file replaced by a fallback). Printed whether or not the log is on; a
+// developer who asked for the log (--log) gets it as a log line instead, so it is never printed twice.
 #pragma once
 #include <functional>
 #include <string_view>
@@ -13,6 +13,7 @@ public:
     // Tests watch the lines; with a sink set nothing is printed.
     using Sink = std::function<void(std::string_view)>;
     static void SetSink(Sink sink);
+    static void SetThroughLog(bool viaLog);
 };
 
 } // namespace platform
