@@ -10,8 +10,11 @@ build: deps
 	cmake --preset release >/dev/null
 	cmake --build build/release -j$(JOBS)
 
-play: build
-	./build/release/vorlix $(ARGS)
+# Playing builds only the game (no GoogleTest, no Google Benchmark).
+play: deps
+	cmake --preset play >/dev/null
+	cmake --build build/play -j$(JOBS) --target vorlix
+	./build/play/vorlix $(ARGS)
 
 test-release: deps
 	cmake --preset release >/dev/null

@@ -26,8 +26,9 @@
 #include "progress/ZuvSaver.h"
 #include "scenes/GameScenes.h"
 #include "scenes/RunLoop.h"
-#include "scenes/RenderDemo.h"
+#include "scenes/StartupClock.h"
 #include "services/ZuvCrossPromotionHandler.h"
+#include "services/ZuvGameLoader.h"
 
 namespace {
 struct Options {
@@ -45,6 +46,8 @@ struct Options {
     bool dumpCatalogue = false;
     bool mute = false;
     bool stats = false;
+    bool direct = false;       // developer: straight into the game scene
+    bool startupTimes = false; // print the start-up figures at exit
     std::string window = "540x960";
     std::string screenshot;
     long screenshotFrame = 30;
@@ -68,10 +71,7 @@ int Fail(const std::string& msg) {
     return 2;
 }
 
-// Until the game's scenes place a camera, the window shows the render demo instead of black.
-void ShowDemoIfEmpty() {
-    if (!platform::FindObjectOfType<platform::Camera>(true)) scenes::BuildRenderDemo();
-}
+const char* FirstScene(const Options& opt) { return opt.direct ? scenes::DIRECT_FIRST_SCENE : scenes::FIRST_SCENE; }
 
 int RunHeadless(const Options& opt) {
     platform::Engine engine;
@@ -80,7 +80,7 @@ int RunHeadless(const Options& opt) {
     engine.AddSystem(platform::AudioSystem::CreateDefault(true));
     scenes::RegisterGameScenes(engine.scenes());
     platform::HeadlessHost host(engine);
-    engine.scenes().LoadSceneNow(scenes::FIRST_SCENE);
+    engine.scenes().LoadSceneNow(FirstScene(opt));
     scenes::RunLoopOptions run;
     run.autoplay = opt.autoplay;
     run.badPilot = opt.autoplayMode == "bad";
@@ -88,17 +88,21 @@ int RunHeadless(const Options& opt) {
     // Without a stop condition a plain start shows 600 frames; the pilot plays on.
     run.frames = opt.frames >= 0 ? opt.frames : (run.autoplay || opt.runs > 0 ? -1 : 600);
     run.seed = opt.seed;
-    if (!opt.stats) return scenes::RunLoop(host, run);
+    if (!opt.stats && !opt.startupTimes) return scenes::RunLoop(host, run);
     platform::FrameStats stats;
+    scenes::StartupClock startup;
     auto step = [&] {
+        startup.FrameBegins(engine.scenes());
         auto t0 = std::chrono::steady_clock::now();
         host.Step();
-        stats.Record(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(),
-                     renderer->stats().drawCalls);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        stats.Record(seconds, renderer->stats().drawCalls);
+        startup.FramePresented(seconds);
         return true;
     };
     int rc = scenes::RunLoop(step, &host.input(), run);
-    stats.Print(stdout);
+    if (opt.stats) stats.Print(stdout);
+    if (opt.startupTimes) startup.Print(stdout);
     return rc;
 }
 
@@ -124,8 +128,7 @@ int RunWindow(const Options& opt, int width, int height) {
     }
     engine.AddSystem(platform::AudioSystem::CreateDefault(opt.mute));
     scenes::RegisterGameScenes(engine.scenes());
-    engine.scenes().LoadSceneNow(scenes::FIRST_SCENE);
-    ShowDemoIfEmpty();
+    engine.scenes().LoadSceneNow(FirstScene(opt));
 
     int result = -1;
     if (capturing) {
@@ -151,14 +154,18 @@ int RunWindow(const Options& opt, int width, int height) {
     run.frames = opt.frames;
     run.seed = opt.seed;
     platform::FrameStats stats;
+    scenes::StartupClock startup;
     scenes::RunLoop(
         [&] {
+            startup.FrameBegins(engine.scenes());
             bool more = host->Step();
             if (opt.stats) stats.Record(host->lastFrameWorkSeconds(), renderer->stats().drawCalls);
+            startup.FramePresented(host->lastFrameWorkSeconds());
             return more;
         },
         opt.autoplay ? &pilotInput : nullptr, run);
     if (opt.stats) stats.Print(stdout);
+    if (opt.startupTimes) startup.Print(stdout);
     if (opt.autoplay) engine.SetInputSource(nullptr);
     renderer->ShutdownBackend(); // while the GL context still exists
     if (capturing && result < 0) {
@@ -187,7 +194,10 @@ int main(int argc, char** argv) {
         ->check(CLI::NonNegativeNumber);
     app.add_flag("--dump-catalogue", opt.dumpCatalogue, "Print one JSON line per ring template and exit");
     app.add_flag("--mute", opt.mute, "Play without sound");
-    app.add_flag("--stats", opt.stats, "At exit, print frame-time median and 95th percentile, draw calls and peak memory");
+    app.add_flag("--stats", opt.stats, "At exit, print frame-time median, 95th and 99th percentile, draw calls and peak memory");
+    app.add_flag("--direct", opt.direct, "Developer start: skip the logo and loading screens");
+    app.add_flag("--startup-times", opt.startupTimes,
+                 "At exit, print the milliseconds from process start to the first, loading and game frames");
     app.add_option("--window", opt.window, "Window size in pixels, WxH (default 540x960)");
     auto* shot = app.add_option("--screenshot", opt.screenshot, "Write frame --screenshot-frame as PNG, then exit");
     app.add_option("--screenshot-frame", opt.screenshotFrame, "Frame to capture (default 30)")
@@ -211,8 +221,11 @@ int main(int argc, char** argv) {
     if (!opt.screenshot.empty() && opt.screenshot.back() == '/')
         return Fail("--screenshot wants a file name, not a folder");
 
-    platform::Log::SetEnabled(opt.log);
+    // The bootstrapper switches the log off for good; a developer's --log keeps it on.
+    Zuv::ZuvGameLoader::keepLogOutput = opt.log;
     if (!opt.dataDir.empty()) platform::Paths::SetPersistentDataPath(opt.dataDir);
+    const bool tool = opt.printSave || opt.dumpLevel >= 0 || opt.dumpCatalogue;
+    if (tool) platform::Log::SetEnabled(opt.log); // no bootstrapper runs on these paths
     if (opt.printSave) {
         // Only reads: a missing or unreadable save stays as it is.
         if (!Zuv::ZuvSaver::IsExists()) {

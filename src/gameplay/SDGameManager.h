@@ -1,11 +1,12 @@
-// The game scene's game manager: owns the skin resources and makes sure free skins are owned.
+// The game scene's game manager: owns the skin resources and makes sure free skins are owned; the
+// rewarded-video bookkeeping comes from its base.
 #pragma once
 #include "gameplay/SDResourcesManager.h"
-#include "platform/core/Component.h"
+#include "services/ZuvGameManager.h"
 
 namespace Snake {
 
-class SDGameManager : public platform::Component {
+class SDGameManager : public Zuv::ZuvGameManager {
 public:
     enum class VideoPlace { Revive = 0, ReplayBonusLevel = 1, FreeCoins = 2 };
 

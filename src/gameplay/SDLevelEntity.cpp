@@ -86,6 +86,10 @@ void SDLevelEntity::SetUpLevel(const LevelData& data, const std::vector<ColorPar
             m_pipes[static_cast<size_t>(n)]->transform().SetLocalPosition(Vector3(0, 0, z));
     }
     if (m_pipeEnd) m_pipeEnd->SetLocalPosition(Vector3(0, 0, z));
+    // Segments the level does not use are hidden: left at their own place, one of them would stand where
+    // the end piece now stands and the screen-filling end would be drawn twice (and depth-fight).
+    for (size_t n = 0; n < m_pipes.size(); ++n)
+        if (m_pipes[n]) m_pipes[n]->gameObject().SetActive(static_cast<int>(n) < m_levelCfg.PipeLength);
 
     // 7. Progress.
     m_totalObstacles = static_cast<int>(m_obstacles.size());

@@ -87,7 +87,6 @@ void SDLevelManager::Awake() {
     I = this;
     SDRunContext::I = this;
     Physics::SetGravity(Vector3(0, -9.81f, 0) * m_gravityScale);
-    Time::targetFrameRate = 60;
     SetShown(m_winPanel, false);
     SetShown(m_losePanel, false);
     SetShown(m_woodPecker, false);

@@ -457,12 +457,6 @@ SDNumberHandler* BuildDigits(Transform& root) {
 void BuildIngameScene() {
     Engine& engine = Engine::Current();
     UI::Install(engine);
-    static bool switchesLoaded = false; // the start-up loader's job; done here until it exists
-    if (!switchesLoaded) {
-        switchesLoaded = true;
-        Zuv::ZuvMusicSave::Init();
-    }
-
     // The menus and the sounds live for the whole application.
     Zuv::MenuSystem::EnsureCreated();
     WireMenuServices();

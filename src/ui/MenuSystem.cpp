@@ -187,9 +187,13 @@ const Prefab& MenuSystem::Template() {
 
 UIHandler* MenuSystem::EnsureCreated() {
     if (UIHandler::I()) return UIHandler::I();
+    return Create(Template());
+}
+
+UIHandler* MenuSystem::Create(const platform::Prefab& menuTemplate) {
     UI::Install(Engine::Current());
     UIArt::Install();
-    Instantiate(Template());
+    Instantiate(menuTemplate);
     return UIHandler::I();
 }
 

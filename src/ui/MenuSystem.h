@@ -12,6 +12,8 @@ public:
     static const platform::Prefab& Template();
     // The live controller, building the menu system first when there is none.
     static UIHandler* EnsureCreated();
+    // Builds a copy of `menuTemplate` (the bootstrapper's menu template); the live controller.
+    static UIHandler* Create(const platform::Prefab& menuTemplate);
 };
 
 } // namespace Zuv

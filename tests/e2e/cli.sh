@@ -19,7 +19,7 @@ printf '%s' "$out" | grep -q -- "--frobnicate" || fail "message does not name th
 "$bin" --help | grep -q -- "--headless" || fail "--help lists no options"
 
 stats=$("$bin" --headless --frames 60 --stats --data-dir "$data" | tail -n 1)
-for key in '"frames":60' '"median_ms"' '"p95_ms"' '"draw_calls"' '"peak_mb"'; do
+for key in '"frames":60' '"median_ms"' '"p95_ms"' '"p99_ms"' '"draw_calls"' '"peak_mb"'; do
   printf '%s' "$stats" | grep -q -- "$key" || fail "no $key in --stats line: $stats"
 done
 echo ok

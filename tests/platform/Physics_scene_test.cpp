@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/PhysicsTubeMesh.h"
 #include "platform/core/Engine.h"
 #include "platform/math/Random.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/PhysicsTubeMesh.h"
 #include "support/SceneFixture.h"
 
 using namespace platform;
@@ -127,7 +127,7 @@ TEST_F(PhysicsScene, RestingBodyBeginsOnceAndNeverFlickers) {
     EXPECT_EQ(rec->lastEnter.gameObject->name(), "floor");
     EXPECT_EQ(rec->lastEnter.rigidbody, nullptr);
     EXPECT_GT(rec->lastEnter.contactCount, 0);
-    EXPECT_GT(rec->lastEnter.contact.normal.y, 0.9f); // pushes the cube up, away from the floor
+    EXPECT_GT(rec->lastEnter.contact.normal.y, 0.9f);   // pushes the cube up, away from the floor
     EXPECT_LT(rec->lastEnter.relativeVelocity.y, -1.f); // it was falling onto it
 }
 
@@ -170,14 +170,22 @@ TEST_F(PhysicsScene, LeavingByDeactivationOrDestructionEndsPairsWithOneEndMessag
         ASSERT_EQ(headRec->triggerEnter, 1);
 
         switch (how) {
-            case Deactivate: wall->SetActive(false), zone->SetActive(false); break;
-            case DisableCollider:
-                wall->GetComponent<Collider>()->SetEnabled(false);
-                zone->GetComponent<Collider>()->SetEnabled(false);
-                break;
-            case Destroy_: Destroy(wall), Destroy(zone); break;
-            case DestroyNow: DestroyImmediate(wall), DestroyImmediate(zone); break;
-            case DeactivateSelf: head->SetActive(false); break;
+        case Deactivate:
+            wall->SetActive(false), zone->SetActive(false);
+            break;
+        case DisableCollider:
+            wall->GetComponent<Collider>()->SetEnabled(false);
+            zone->GetComponent<Collider>()->SetEnabled(false);
+            break;
+        case Destroy_:
+            Destroy(wall), Destroy(zone);
+            break;
+        case DestroyNow:
+            DestroyImmediate(wall), DestroyImmediate(zone);
+            break;
+        case DeactivateSelf:
+            head->SetActive(false);
+            break;
         }
         Step(5);
         if (how == DeactivateSelf) {
@@ -225,6 +233,44 @@ TEST_F(PhysicsScene, TriggerSwitchedOffInsideItsEnterMessageEndsCleanly) {
     EXPECT_EQ(PhysicsWorld::Get().touchingPairCount(), 0u);
 }
 
+// Switches off the first gem it touches, and on every exit the next one: removals nested in messages.
+class ChainOff : public Component {
+public:
+    std::vector<GameObject*> gems;
+    size_t next = 0;
+    void OffNext() {
+        if (next < gems.size()) gems[next++]->SetActive(false);
+    }
+    void OnTriggerEnter(Collider&) override { OffNext(); }
+    void OnTriggerExit(Collider&) override { OffNext(); }
+};
+
+TEST_F(PhysicsScene, CollidersSwitchedOffInsideMessagesEndEveryPairOnce) {
+    GameObject* head = Object("head", {0, 0, 0});
+    head->AddComponent<SphereCollider>(0.5f);
+    Body(head, true);
+    auto* chain = head->AddComponent<ChainOff>();
+    auto* headRec = head->AddComponent<Recorder>();
+    std::vector<Recorder*> gemRecs;
+    for (int i = 0; i < 4; ++i) {
+        GameObject* gem = Object(("gem" + std::to_string(i)).c_str(), {0.1f * float(i), 0, 0.3f});
+        gem->AddComponent<SphereCollider>(0.3f)->SetTrigger(true);
+        gemRecs.push_back(gem->AddComponent<Recorder>());
+        chain->gems.push_back(gem);
+    }
+    Step(5);
+    for (GameObject* gem : chain->gems)
+        EXPECT_FALSE(gem->activeSelf());
+    // Each gem the head heard begin of it also hears end of, once; a gem switched off before its own
+    // message hears nothing.
+    EXPECT_EQ(headRec->triggerEnter, headRec->triggerExit);
+    EXPECT_GE(headRec->triggerEnter, 1);
+    for (Recorder* r : gemRecs)
+        EXPECT_EQ(r->enters(), r->exits());
+    EXPECT_EQ(PhysicsWorld::Get().touchingPairCount(), 0u);
+    EXPECT_EQ(PhysicsWorld::Get().colliderCount(), 1u);
+}
+
 TEST_F(PhysicsScene, StaticCollidersTouchingEachOtherReportNothing) {
     GameObject* a = Object("a", {0, 0, 0});
     a->AddComponent<BoxCollider>(Vector3(1));
@@ -265,8 +311,9 @@ TEST_F(PhysicsScene, ForceModesChangeVelocityByTheirRule) {
         float dv;
     };
     Physics::SetGravity({0, 0, 0});
-    for (auto [mode, dv] : {Case{ForceMode::Force, 10 / 2.f * 0.02f}, Case{ForceMode::Acceleration, 10 * 0.02f},
-                            Case{ForceMode::Impulse, 10 / 2.f}, Case{ForceMode::VelocityChange, 10}}) {
+    for (auto [mode, dv] :
+         {Case{ForceMode::Force, 10 / 2.f * 0.02f}, Case{ForceMode::Acceleration, 10 * 0.02f},
+          Case{ForceMode::Impulse, 10 / 2.f}, Case{ForceMode::VelocityChange, 10}}) {
         SCOPED_TRACE(int(mode));
         GameObject* go = Object("b", {0, 0, 0});
         go->AddComponent<SphereCollider>(0.5f);
@@ -499,6 +546,40 @@ TEST_F(PhysicsScene, RayOnTheTubeReturnsTheTextureCoordinateAtTheHit) {
     EXPECT_NEAR(hit.textureCoord.y, 0.5f, 1e-4f);
 }
 
+TEST_F(PhysicsScene, MeshCollidersShareOneTreeAndFollowAnAnimatedScale) {
+    // A 2 x 2 square facing the ray, as a ring part is a flat-ish mesh.
+    auto square = std::make_shared<Mesh>();
+    square->vertices = {{-1, -1, 0}, {-1, 1, 0}, {1, 1, 0}, {1, -1, 0}};
+    square->triangles = {0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2}; // both faces
+    GameObject* near = Object("near", {0, 0, 5});
+    near->AddComponent<MeshCollider>(square);
+    GameObject* far = Object("far", {0, 0, 9});
+    far->AddComponent<MeshCollider>(square);
+    Step();
+    EXPECT_EQ(PhysicsWorld::Get().meshTreeCount(), 1u);
+    RaycastHit hit;
+    const Vector3 offAxis(2.5f, 0, 0); // outside the square at scale 1
+    ASSERT_FALSE(Physics::Raycast(offAxis, {0, 0, 1}, hit));
+    // The scale grows over several steps, as a ring pops in; the ray reads each new size.
+    for (float s : {0.f, 0.5f, 2.f, 3.f, 1.f, 3.f}) {
+        near->transform().SetLocalScale(Vector3(s, s, 1));
+        Step(2); // at least one fixed step
+        const bool covers = s * 1.f > 2.5f;
+        ASSERT_EQ(Physics::Raycast(offAxis, {0, 0, 1}, hit), covers) << "scale " << s;
+        if (covers) {
+            EXPECT_EQ(hit.collider->gameObject().name(), "near");
+            EXPECT_NEAR(hit.distance, 5, 1e-3f);
+        }
+        ASSERT_TRUE(Physics::Raycast({0.75f, 0.75f, 0}, {0, 0, 1}, hit));
+        EXPECT_EQ(hit.collider->gameObject().name(), s > 0.75f ? "near" : "far") << "scale " << s;
+        EXPECT_EQ(PhysicsWorld::Get().meshTreeCount(), 1u);
+    }
+    DestroyImmediate(near);
+    DestroyImmediate(far);
+    Step();
+    EXPECT_EQ(PhysicsWorld::Get().meshTreeCount(), 0u);
+}
+
 TEST_F(PhysicsScene, RaycastHonoursDistanceLayersAndTriggers) {
     GameObject* wall = Object("wall", {0, 0, 5});
     wall->AddComponent<BoxCollider>(Vector3(4, 4, 1));
@@ -546,7 +627,8 @@ TEST_F(PhysicsScene, SmallFastDebrisComesToRestInsideTheTube) {
     Random::InitState(7);
     std::vector<Rigidbody*> debris;
     for (int i = 0; i < 24; ++i) {
-        GameObject* d = Object("debris", {Random::Range(-1.f, 1.f), Random::Range(-1.f, 1.f), 4 + float(i) / 2});
+        GameObject* d =
+            Object("debris", {Random::Range(-1.f, 1.f), Random::Range(-1.f, 1.f), 4 + float(i) / 2});
         if (i % 2)
             d->AddComponent<SphereCollider>(0.1f);
         else
@@ -565,7 +647,8 @@ TEST_F(PhysicsScene, SmallFastDebrisComesToRestInsideTheTube) {
     }
     // And they stay still: positions no longer change.
     std::vector<Vector3> before;
-    for (Rigidbody* rb : debris) before.push_back(rb->transform().position());
+    for (Rigidbody* rb : debris)
+        before.push_back(rb->transform().position());
     Seconds(1);
     for (size_t i = 0; i < debris.size(); ++i)
         EXPECT_LT(glm::length(debris[i]->transform().position() - before[i]), 1e-3f);

@@ -4,7 +4,10 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/math/Random.h"
+#include "platform/render/Camera.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/render/RenderBackend.h"
+#include "platform/render/Renderer.h"
 #include "support/SceneFixture.h"
 
 using namespace platform;
@@ -140,6 +143,80 @@ TEST_F(Particles, GravitySpeedAndSimulationSpace) {
     ps->Emit(1);
     ps->GetParticles(&p, 1);
     EXPECT_NEAR(p.position.x, 0, 1e-4f); // local space: relative to the emitter
+}
+
+// Keeps the particle corners of the last view it was handed.
+class CornerCapture final : public RenderBackend {
+public:
+    std::vector<ParticleVertex> corners;
+    const char* name() const override { return "capture"; }
+    void BeginFrame(int, int) override { corners.clear(); }
+    void DrawView(const RenderView& v) override {
+        for (size_t b = 0; b < v.particleCount; ++b)
+            corners.insert(corners.end(), v.particles[b].vertices,
+                           v.particles[b].vertices + v.particles[b].quadCount * 4);
+    }
+    void DrawUI(const UIDrawList&, int, int) override {}
+    void DrawOverlay(Color, const Texture*, int, int) override {}
+    void EndFrame() override {}
+    bool ReadPixels(Texture&) override { return false; }
+};
+
+TEST_F(Particles, QuadsFaceTheCameraAtTheirSizeRotationAndSpace) {
+    auto* capture = new CornerCapture;
+    engine->AddSystem(std::make_unique<Renderer>(std::unique_ptr<RenderBackend>(capture)));
+    GameObject::Create("Camera")->AddComponent<Camera>(); // at the origin, looking along +z
+    struct Case {
+        ParticleSystemSimulationSpace space;
+        Vector3 emitter;
+        float emitterScale;
+        float rotation;
+        Vector3 expected[4]; // bottom-left, top-left, top-right, bottom-right
+    } cases[] = {
+        {ParticleSystemSimulationSpace::World,
+         {9, 9, 9},
+         1,
+         0,
+         {{-1, -1, 5}, {-1, 1, 5}, {1, 1, 5}, {1, -1, 5}}},
+        // A quarter turn: the corners move round by one.
+        {ParticleSystemSimulationSpace::World,
+         {0, 0, 0},
+         1,
+         90,
+         {{1, -1, 5}, {-1, -1, 5}, {-1, 1, 5}, {1, 1, 5}}},
+        // Local space: placed and scaled by the emitter.
+        {ParticleSystemSimulationSpace::Local,
+         {3, 0, 0},
+         2,
+         0,
+         {{1, -2, 10}, {1, 2, 10}, {5, 2, 10}, {5, -2, 10}}},
+    };
+    for (const Case& c : cases) {
+        Make(true);
+        ps->simulationSpace = c.space;
+        ps->transform().SetPosition(c.emitter);
+        ps->transform().SetLocalScale(Vector3(c.emitterScale));
+        Particle p;
+        p.position = {0, 0, 5};
+        p.size = p.startSize = 2;
+        p.rotation = c.rotation;
+        p.startLifetime = p.remainingLifetime = 100;
+        p.color = p.startColor = Color(1, 0.5f, 0.25f, 1);
+        ps->SetParticles(&p, 1);
+        Step();
+        ASSERT_EQ(capture->corners.size(), 4u);
+        for (int k = 0; k < 4; ++k) {
+            const Vector3 got = capture->corners[size_t(k)].position;
+            EXPECT_NEAR(got.x, c.expected[k].x, 1e-4f) << "corner " << k << " rotation " << c.rotation;
+            EXPECT_NEAR(got.y, c.expected[k].y, 1e-4f) << "corner " << k << " rotation " << c.rotation;
+            EXPECT_NEAR(got.z, c.expected[k].z, 1e-4f) << "corner " << k << " rotation " << c.rotation;
+            EXPECT_EQ(capture->corners[size_t(k)].color, p.color);
+        }
+        EXPECT_EQ(capture->corners[0].uv, Vector2(0, 0));
+        EXPECT_EQ(capture->corners[2].uv, Vector2(1, 1));
+        DestroyImmediate(&ps->gameObject());
+        Step();
+    }
 }
 
 } // namespace

@@ -1,11 +1,15 @@
 #include "platform/core/Component.h"
 
+#include "platform/core/Assert.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 
 namespace platform {
 
-Transform& Component::transform() const { return m_gameObject->transform(); }
+Transform& Component::transform() const {
+    VORLIX_ASSERT(m_gameObject && "a component is used only while its object exists");
+    return m_gameObject->transform();
+}
 const std::string& Component::name() const { return m_gameObject->name(); }
 const std::string& Component::tag() const { return m_gameObject->tag(); }
 bool Component::CompareTag(std::string_view t) const { return m_gameObject->CompareTag(t); }

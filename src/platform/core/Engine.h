@@ -7,6 +7,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
+#include "platform/core/SystemOrder.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 
@@ -16,14 +17,14 @@ namespace platform {
 class EngineSystem {
 public:
     virtual ~EngineSystem() = default;
-    virtual void FixedStep(float /*dt*/) {}  // after FixedUpdate: step the world, deliver messages
-    virtual void PreUpdate() {}              // before Start/Update: UI event processing
-    virtual void Render() {}                 // after LateUpdate
-    virtual void EndFrame() {}               // after end-of-frame routines, before destroys
+    virtual void FixedStep(float /*dt*/) {} // after FixedUpdate: step the world, deliver messages
+    virtual void PreUpdate() {}             // before Start/Update: UI event processing
+    virtual void Render() {}                // after LateUpdate
+    virtual void EndFrame() {}              // after end-of-frame routines, before destroys
     virtual void OnObjectDestroyed(GameObject&) {}
     virtual void OnComponentDestroyed(Component&) {}
     // Lower runs earlier in each hook.
-    virtual int SystemOrder() const { return 0; }
+    virtual SystemOrder Order() const { return SystemOrder::Default; }
 };
 
 struct EngineConfig {
@@ -50,14 +51,12 @@ public:
     void SetInputSource(InputSource* source) { m_inputSource = source; }
     InputSource* inputSource() const { return m_inputSource; }
 
-    template <class T>
-    T* AddSystem(std::unique_ptr<T> system) {
+    template <class T> T* AddSystem(std::unique_ptr<T> system) {
         T* raw = system.get();
         AddSystemImpl(std::move(system));
         return raw;
     }
-    template <class T>
-    T* GetSystem() const {
+    template <class T> T* GetSystem() const {
         for (auto& s : m_systems)
             if (auto* t = dynamic_cast<T*>(s.get())) return t;
         return nullptr;
@@ -72,16 +71,28 @@ public:
     void DontDestroyOnLoad(GameObject* go);
 
     // Objects of loaded scenes (and persistent ones), never prefab prototypes.
-    template <class T>
-    T* FindObjectOfType(bool includeInactive = false) const;
-    template <class T>
-    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+    template <class T> T* FindObjectOfType(bool includeInactive = false) const;
+    template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
     GameObject* Find(std::string_view name) const; // active objects only
     std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
     size_t objectCount() const { return m_objects.size(); }
 
     void SendApplicationPause(bool paused);
     void SendApplicationQuit();
+
+    bool quitting() const { return m_quitting; }
+
+    static constexpr int PERSISTENT_SCENE = -1; // "DontDestroyOnLoad"
+    static constexpr int PROTOTYPE_SCENE = -2;  // hidden home of prefab prototypes
+
+private:
+    // The engine's own classes reach these; game code goes through Component and GameObject.
+    friend class SceneManager;
+    friend class GameObject;
+    friend class Component;
+    friend class Transform;
+    friend void ScheduleWait(WaitKind kind, std::coroutine_handle<> h, RoutineRecord* record, float seconds,
+                             std::function<bool()> pred);
 
     // Routine scheduler, used by Component and the wait awaitables.
     RoutineHandle StartRoutine(Component& owner, Routine routine, bool isInvoke);
@@ -90,25 +101,18 @@ public:
     void ScheduleWait(WaitKind kind, std::coroutine_handle<> h, RoutineRecord* record, float seconds,
                       std::function<bool()> pred);
 
-    // Used by GameObject and SceneManager.
+    // Lifecycle, used by GameObject, Transform and SceneManager.
     void RegisterComponent(Component& c);
     void OnActivated(GameObject& go, bool nowActive);
     void SetComponentEnabled(Component& c, bool on);
     void DestroyAllInScene(int sceneHandle);
-    bool quitting() const { return m_quitting; }
 
-    static constexpr int PERSISTENT_SCENE = -1; // "DontDestroyOnLoad"
-    static constexpr int PROTOTYPE_SCENE = -2;  // hidden home of prefab prototypes
-
-private:
-    friend class SceneManager;
     void AddSystemImpl(std::unique_ptr<EngineSystem> s);
     void MergeNewComponents();
     void RunStarts();
     void QueueStart(Component* c);
     static bool RunsBefore(const Component* a, const Component* b);
-    template <class F>
-    void ForEach(std::vector<Component*>& list, F&& f);
+    template <class F> void ForEach(std::vector<Component*>& list, F&& f);
     void CompactLists();
     void SweepRoutines();
     void RunDeferredDestroys();
@@ -127,8 +131,10 @@ private:
     std::vector<EngineSystem*> m_systemPass;
     template <class F> void ForEachSystem(F&& f) {
         m_systemPass.clear();
-        for (auto& s : m_systems) m_systemPass.push_back(s.get());
-        for (EngineSystem* s : m_systemPass) f(*s);
+        for (auto& s : m_systems)
+            m_systemPass.push_back(s.get());
+        for (EngineSystem* s : m_systemPass)
+            f(*s);
     }
     std::vector<Component*> m_updaters, m_fixedUpdaters, m_lateUpdaters, m_newComponents, m_startQueue,
         m_startScratch;
@@ -153,8 +159,7 @@ private:
     Engine* m_previous = nullptr;
 };
 
-template <class T>
-T* Engine::FindObjectOfType(bool includeInactive) const {
+template <class T> T* Engine::FindObjectOfType(bool includeInactive) const {
     for (auto& go : m_objects) {
         if (go->m_destroyed || go->m_scene == PROTOTYPE_SCENE) continue;
         if (!includeInactive && !go->activeInHierarchy()) continue;
@@ -163,8 +168,7 @@ T* Engine::FindObjectOfType(bool includeInactive) const {
     return nullptr;
 }
 
-template <class T>
-std::vector<T*> Engine::FindObjectsOfType(bool includeInactive) const {
+template <class T> std::vector<T*> Engine::FindObjectsOfType(bool includeInactive) const {
     std::vector<T*> out;
     for (auto& go : m_objects) {
         if (go->m_destroyed || go->m_scene == PROTOTYPE_SCENE) continue;
@@ -177,18 +181,28 @@ std::vector<T*> Engine::FindObjectsOfType(bool includeInactive) const {
 }
 
 // Unity-style free functions on the current engine.
-inline void Destroy(GameObject* go) { Engine::Current().Destroy(go); }
-inline void Destroy(GameObject* go, float delay) { Engine::Current().Destroy(go, delay); }
-inline void Destroy(Component* c) { Engine::Current().Destroy(c); }
-inline void DestroyImmediate(GameObject* go) { Engine::Current().DestroyImmediate(go); }
-inline void DestroyImmediate(Component* c) { Engine::Current().DestroyImmediate(c); }
-inline void DontDestroyOnLoad(GameObject* go) { Engine::Current().DontDestroyOnLoad(go); }
-template <class T>
-T* FindObjectOfType(bool includeInactive = false) {
+inline void Destroy(GameObject* go) {
+    Engine::Current().Destroy(go);
+}
+inline void Destroy(GameObject* go, float delay) {
+    Engine::Current().Destroy(go, delay);
+}
+inline void Destroy(Component* c) {
+    Engine::Current().Destroy(c);
+}
+inline void DestroyImmediate(GameObject* go) {
+    Engine::Current().DestroyImmediate(go);
+}
+inline void DestroyImmediate(Component* c) {
+    Engine::Current().DestroyImmediate(c);
+}
+inline void DontDestroyOnLoad(GameObject* go) {
+    Engine::Current().DontDestroyOnLoad(go);
+}
+template <class T> T* FindObjectOfType(bool includeInactive = false) {
     return Engine::Current().FindObjectOfType<T>(includeInactive);
 }
-template <class T>
-std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
+template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
     return Engine::Current().FindObjectsOfType<T>(includeInactive);
 }
 

@@ -9,7 +9,7 @@ class FrameStats {
 public:
     FrameStats() { m_frameMs.reserve(1 << 16); }
     void Record(double workSeconds, int drawCalls);
-    // One JSON line: frames, median and 95th-percentile frame time, mean draw calls, peak memory.
+    // One JSON line: frames, median, 95th- and 99th-percentile frame time, mean draw calls, peak memory.
     void Print(std::FILE* out) const;
     size_t frames() const { return m_frameMs.size(); }
 

@@ -1,7 +1,7 @@
 // Collider registration: the physics world builds the Bullet shape while the component is enabled.
 #include "platform/physics/Collider.h"
 
-#include "platform/physics/PhysicsBackend.h"
+#include "platform/physics/PhysicsBackend_internal.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace platform {
@@ -10,14 +10,16 @@ Collider::Collider() = default;
 
 Collider::~Collider() {
     if (m_backend)
-        if (auto* w = PhysicsWorld::Find()) w->RemoveCollider(*this);
+        if (auto* w = PhysicsWorld::Find()) w->RemoveCollider(*this, {});
 }
 
-void Collider::OnEnable() { PhysicsWorld::Get().AddCollider(*this); }
+void Collider::OnEnable() {
+    PhysicsWorld::Get().AddCollider(*this, {});
+}
 
 void Collider::OnDisable() {
     if (m_backend)
-        if (auto* w = PhysicsWorld::Find()) w->RemoveCollider(*this);
+        if (auto* w = PhysicsWorld::Find()) w->RemoveCollider(*this, {});
 }
 
 void Collider::SetTrigger(bool on) {
@@ -42,7 +44,7 @@ Rigidbody* Collider::attachedRigidbody() const {
 
 void Collider::ShapeChanged() {
     if (m_backend)
-        if (auto* w = PhysicsWorld::Find()) w->ColliderChanged(*this);
+        if (auto* w = PhysicsWorld::Find()) w->ColliderChanged(*this, {});
 }
 
 } // namespace platform

@@ -2,6 +2,7 @@
 // and follows its transform every fixed step.
 #pragma once
 #include "platform/core/Component.h"
+#include "platform/physics/PhysicsKeys.h"
 #include "platform/render/Mesh.h"
 
 namespace platform {
@@ -26,7 +27,7 @@ public:
 
     struct Backend;
     Backend* backend() const { return m_backend; }
-    void SetBackend(Backend* b) { m_backend = b; }
+    void SetBackend(Backend* b, WorldKey) { m_backend = b; }
 
 protected:
     void ShapeChanged(); // rebuild the backend shape after a size change
@@ -40,11 +41,18 @@ private:
 
 class SphereCollider : public Collider {
 public:
-    explicit SphereCollider(float radius = 0.5f, Vector3 center = Vector3(0)) : m_radius(radius), m_center(center) {}
+    explicit SphereCollider(float radius = 0.5f, Vector3 center = Vector3(0))
+        : m_radius(radius), m_center(center) {}
     float radius() const { return m_radius; }
-    void SetRadius(float r) { m_radius = r; ShapeChanged(); }
+    void SetRadius(float r) {
+        m_radius = r;
+        ShapeChanged();
+    }
     Vector3 center() const { return m_center; }
-    void SetCenter(Vector3 c) { m_center = c; ShapeChanged(); }
+    void SetCenter(Vector3 c) {
+        m_center = c;
+        ShapeChanged();
+    }
 
 private:
     float m_radius;
@@ -53,11 +61,18 @@ private:
 
 class BoxCollider : public Collider {
 public:
-    explicit BoxCollider(Vector3 size = Vector3(1), Vector3 center = Vector3(0)) : m_size(size), m_center(center) {}
+    explicit BoxCollider(Vector3 size = Vector3(1), Vector3 center = Vector3(0))
+        : m_size(size), m_center(center) {}
     Vector3 size() const { return m_size; }
-    void SetSize(Vector3 s) { m_size = s; ShapeChanged(); }
+    void SetSize(Vector3 s) {
+        m_size = s;
+        ShapeChanged();
+    }
     Vector3 center() const { return m_center; }
-    void SetCenter(Vector3 c) { m_center = c; ShapeChanged(); }
+    void SetCenter(Vector3 c) {
+        m_center = c;
+        ShapeChanged();
+    }
 
 private:
     Vector3 m_size;
@@ -67,14 +82,21 @@ private:
 class CapsuleCollider : public Collider {
 public:
     // direction: 0 = x, 1 = y, 2 = z axis; height includes both caps.
-    explicit CapsuleCollider(float radius = 0.5f, float height = 2, int direction = 1, Vector3 center = Vector3(0))
+    explicit CapsuleCollider(float radius = 0.5f, float height = 2, int direction = 1,
+                             Vector3 center = Vector3(0))
         : m_radius(radius), m_height(height), m_direction(direction), m_center(center) {}
     float radius() const { return m_radius; }
     float height() const { return m_height; }
     int direction() const { return m_direction; }
     Vector3 center() const { return m_center; }
-    void SetRadius(float r) { m_radius = r; ShapeChanged(); }
-    void SetHeight(float h) { m_height = h; ShapeChanged(); }
+    void SetRadius(float r) {
+        m_radius = r;
+        ShapeChanged();
+    }
+    void SetHeight(float h) {
+        m_height = h;
+        ShapeChanged();
+    }
 
 private:
     float m_radius, m_height;
@@ -87,7 +109,10 @@ class MeshCollider : public Collider {
 public:
     explicit MeshCollider(MeshPtr mesh = nullptr) : m_mesh(std::move(mesh)) {}
     const MeshPtr& sharedMesh() const { return m_mesh; }
-    void SetSharedMesh(MeshPtr m) { m_mesh = std::move(m); ShapeChanged(); }
+    void SetSharedMesh(MeshPtr m) {
+        m_mesh = std::move(m);
+        ShapeChanged();
+    }
 
 private:
     MeshPtr m_mesh;
@@ -100,12 +125,12 @@ struct ContactPoint {
 
 // What a collision message tells each side about the other.
 struct Collision {
-    Collider* collider = nullptr;   // the other collider
-    Rigidbody* rigidbody = nullptr; // the other body, if any
+    Collider* collider = nullptr;     // the other collider
+    Rigidbody* rigidbody = nullptr;   // the other body, if any
     GameObject* gameObject = nullptr; // the other collider's own object (its tag says what was hit)
     Transform* transform = nullptr;
     Vector3 relativeVelocity{0}; // this side's velocity minus the other's, before the impact
-    ContactPoint contact; // first contact point (none on exit)
+    ContactPoint contact;        // first contact point (none on exit)
     int contactCount = 0;
 };
 

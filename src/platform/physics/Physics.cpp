@@ -5,9 +5,13 @@
 
 namespace platform {
 
-Vector3 Physics::gravity() { return PhysicsWorld::Get().gravity(); }
+Vector3 Physics::gravity() {
+    return PhysicsWorld::Get().gravity();
+}
 
-void Physics::SetGravity(Vector3 g) { PhysicsWorld::Get().SetGravity(g); }
+void Physics::SetGravity(Vector3 g) {
+    PhysicsWorld::Get().SetGravity(g);
+}
 
 bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance, int layerMask,
                       bool hitTriggers) {
@@ -18,10 +22,16 @@ bool Physics::Raycast(Vector3 origin, Vector3 direction, float maxDistance, int 
     return PhysicsWorld::Get().Raycast(origin, direction, nullptr, maxDistance, layerMask, false);
 }
 
-bool Physics::Raycast2D(Vector2, Vector2, float) { return false; }
+bool Physics::Raycast2D(Vector2, Vector2, float) {
+    return false;
+}
 
-void Physics::IgnoreLayerCollision(int a, int b, bool ignore) { PhysicsWorld::Get().IgnoreLayerCollision(a, b, ignore); }
+void Physics::IgnoreLayerCollision(int a, int b, bool ignore) {
+    PhysicsWorld::Get().IgnoreLayerCollision(a, b, ignore);
+}
 
-bool Physics::GetIgnoreLayerCollision(int a, int b) { return PhysicsWorld::Get().GetIgnoreLayerCollision(a, b); }
+bool Physics::GetIgnoreLayerCollision(int a, int b) {
+    return PhysicsWorld::Get().GetIgnoreLayerCollision(a, b);
+}
 
 } // namespace platform

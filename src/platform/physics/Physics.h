@@ -26,8 +26,9 @@ public:
 
     static Vector3 gravity();
     static void SetGravity(Vector3 g);
-    static bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance = Mathf::Infinity,
-                        int layerMask = DefaultRaycastLayers, bool hitTriggers = false);
+    static bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit,
+                        float maxDistance = Mathf::Infinity, int layerMask = DefaultRaycastLayers,
+                        bool hitTriggers = false);
     static bool Raycast(Vector3 origin, Vector3 direction, float maxDistance = Mathf::Infinity,
                         int layerMask = DefaultRaycastLayers);
     // The game has no 2D colliders: always no hit.

@@ -3,6 +3,7 @@
 #pragma once
 #include "platform/core/Component.h"
 #include "platform/math/Math.h"
+#include "platform/physics/PhysicsKeys.h"
 
 namespace platform {
 
@@ -59,7 +60,7 @@ public:
     // Backend state; owned by the physics world.
     struct Backend;
     Backend* backend() const { return m_backend; }
-    void SetBackend(Backend* b) { m_backend = b; }
+    void SetBackend(Backend* b, WorldKey) { m_backend = b; }
 
 private:
     float m_mass = 1;
@@ -69,7 +70,7 @@ private:
     bool m_isKinematic = false;
     unsigned m_constraints = RigidbodyConstraints::None;
     float m_maxAngularVelocity = 7;
-    Vector3 m_velocity{0};        // kept while no backend body exists
+    Vector3 m_velocity{0}; // kept while no backend body exists
     Vector3 m_angularVelocity{0};
     Backend* m_backend = nullptr;
 };

@@ -19,10 +19,20 @@ struct DrawItem {
     float distance = 0; // from the camera, for back-to-front sorting
 };
 
+// One corner of a camera-facing particle quad, in world space.
+struct ParticleVertex {
+    Vector3 position{0};
+    Vector2 uv{0};
+    Color color = Color::White();
+};
+
+// A particle system's quads for this view: `quadCount` quads of four corners each (bottom-left,
+// top-left, top-right, bottom-right), already facing the camera.
 struct ParticleBatch {
     const ParticleSystem* system = nullptr;
     const Material* material = nullptr;
-    Matrix4 toWorld{1}; // identity for world-space systems
+    const ParticleVertex* vertices = nullptr;
+    size_t quadCount = 0;
 };
 
 inline constexpr int MAX_DIRECTIONAL_LIGHTS = 4;

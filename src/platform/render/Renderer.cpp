@@ -1,14 +1,15 @@
 #include "platform/render/Renderer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/GameObject.h"
 #include "platform/input/Input.h"
 #include "platform/render/Light.h"
-#include "platform/render/RenderSettings.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderRegistry.h"
+#include "platform/render/RenderSettings.h"
 #include "platform/render/null/NullRenderBackend.h"
 #include "platform/storage/Files.h"
 
@@ -57,7 +58,9 @@ Renderer::Renderer(std::unique_ptr<RenderBackend> backend) : m_backend(std::move
 
 Renderer::~Renderer() = default;
 
-void Renderer::ShutdownBackend() { m_backend = std::make_unique<NullRenderBackend>(); }
+void Renderer::ShutdownBackend() {
+    m_backend = std::make_unique<NullRenderBackend>();
+}
 
 Renderer* Renderer::Get() {
     Engine* e = Engine::CurrentOrNull();
@@ -77,8 +80,10 @@ void Renderer::Render() {
     m_cameras.clear();
     for (Camera* c : RenderRegistry::cameras())
         if (c->isActiveAndEnabled()) m_cameras.push_back(c);
-    std::stable_sort(m_cameras.begin(), m_cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
-    for (Camera* c : m_cameras) DrawCamera(*c, width, height);
+    std::stable_sort(m_cameras.begin(), m_cameras.end(),
+                     [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    for (Camera* c : m_cameras)
+        DrawCamera(*c, width, height);
 
     // Canvases, in the order their sources registered (each source sorts its own canvases).
     for (UIDrawSource* src : UIDrawSources()) {
@@ -86,7 +91,8 @@ void Renderer::Render() {
         src->BuildUIDrawList(m_ui, width, height);
         if (!m_ui.commands.empty()) m_backend->DrawUI(m_ui, width, height);
     }
-    for (const Overlay& o : m_overlays) m_backend->DrawOverlay(o.color, o.texture, width, height);
+    for (const Overlay& o : m_overlays)
+        m_backend->DrawOverlay(o.color, o.texture, width, height);
     m_overlays.clear();
     m_backend->EndFrame();
     ++m_frames;
@@ -164,16 +170,40 @@ void Renderer::DrawCamera(Camera& cam, int, int) {
     });
 
     m_particles.clear();
+    size_t quads = 0;
     for (ParticleSystem* ps : RenderRegistry::particleSystems()) {
         if (ps->particleCount() == 0 || !ps->isActiveAndEnabled()) continue;
         if (!(ps->gameObject().layer() < 32 && (cam.cullingMask & (1 << ps->gameObject().layer())))) continue;
         ParticleBatch batch;
         batch.system = ps;
         batch.material = ps->material ? ps->material.get() : m_defaultParticleMaterial.get();
-        batch.toWorld = ps->simulationSpace == ParticleSystemSimulationSpace::World
-                            ? Matrix4(1)
-                            : ps->transform().localToWorldMatrix();
+        batch.quadCount = static_cast<size_t>(ps->particleCount());
+        quads += batch.quadCount;
         m_particles.push_back(batch);
+    }
+    // Quads facing the camera, for any backend; the batches point into one array built after it is sized.
+    if (m_particleVertices.size() < quads * 4) m_particleVertices.resize(quads * 4);
+    ParticleVertex* out = m_particleVertices.data();
+    for (ParticleBatch& batch : m_particles) {
+        batch.vertices = out;
+        const ParticleSystem& ps = *batch.system;
+        const bool local = ps.simulationSpace != ParticleSystemSimulationSpace::World;
+        const Matrix4 toWorld = local ? ps.transform().localToWorldMatrix() : Matrix4(1);
+        const float scale = local ? glm::length(Vector3(toWorld[0])) : 1.f;
+        const Particle* parts = ps.particles();
+        for (size_t i = 0; i < batch.quadCount; ++i) {
+            const Particle& p = parts[i];
+            Vector3 c = local ? Vector3(toWorld * Vector4(p.position, 1)) : p.position;
+            float half = p.size * 0.5f * scale;
+            float rad = p.rotation * Mathf::Deg2Rad;
+            float cs = std::cos(rad) * half, sn = std::sin(rad) * half;
+            Vector3 r = v.right * cs + v.up * sn;
+            Vector3 u = v.up * cs - v.right * sn;
+            *out++ = {c - r - u, {0, 0}, p.color};
+            *out++ = {c - r + u, {0, 1}, p.color};
+            *out++ = {c + r + u, {1, 1}, p.color};
+            *out++ = {c + r - u, {1, 0}, p.color};
+        }
     }
 
     v.opaque = m_opaque.data();
@@ -185,7 +215,9 @@ void Renderer::DrawCamera(Camera& cam, int, int) {
     m_backend->DrawView(v);
 }
 
-bool Renderer::CaptureScreen(Texture& out) { return m_backend->ReadPixels(out); }
+bool Renderer::CaptureScreen(Texture& out) {
+    return m_backend->ReadPixels(out);
+}
 
 std::shared_ptr<Texture> Renderer::CaptureScreenshotAsTexture() {
     auto tex = std::make_shared<Texture>(std::max(Screen::width(), 1), std::max(Screen::height(), 1));

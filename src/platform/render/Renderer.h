@@ -20,7 +20,7 @@ public:
     static Renderer* Get();
 
     void Render() override;
-    int SystemOrder() const override { return 1000; }
+    SystemOrder Order() const override { return SystemOrder::Render; }
 
     // Drawn over everything this frame only (the screen fade calls it every frame it shows).
     // A texture is stretched over the screen and tinted by the colour.
@@ -48,6 +48,7 @@ private:
     std::vector<Camera*> m_cameras;
     std::vector<DrawItem> m_opaque, m_transparent;
     std::vector<ParticleBatch> m_particles;
+    std::vector<ParticleVertex> m_particleVertices; // every batch's quads; only ever grows
     UIDrawList m_ui;
     struct Overlay {
         Color color;

@@ -32,7 +32,7 @@ public:
 
     void BuildUIDrawList(UIDrawList& out, int screenWidth, int screenHeight) override;
     void OnComponentDestroyed(Component& c) override;
-    int SystemOrder() const override { return -100; } // lays out before the event system's pass
+    SystemOrder Order() const override { return SystemOrder::Layout; }
 
 private:
     struct Inherited {

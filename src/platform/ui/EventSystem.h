@@ -31,7 +31,7 @@ public:
 
     void PreUpdate() override;
     void OnComponentDestroyed(Component& c) override;
-    int SystemOrder() const override { return -50; }
+    SystemOrder Order() const override { return SystemOrder::UiEvents; }
 
 private:
     GameObject* HitUnder(Vector2 position);

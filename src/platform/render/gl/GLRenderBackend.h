@@ -67,7 +67,6 @@ private:
     size_t m_particleVboBytes = 0, m_particleQuads = 0;
     unsigned m_uiVao = 0, m_uiVbo = 0, m_uiEbo = 0;
     size_t m_uiVboBytes = 0, m_uiEboBytes = 0;
-    std::vector<float> m_particleScratch;
     std::vector<float> m_uploadScratch;
     std::vector<uint8_t> m_rowScratch;
     std::unordered_map<const Mesh*, GpuMesh> m_meshes;

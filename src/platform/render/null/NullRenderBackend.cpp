@@ -22,7 +22,7 @@ void NullRenderBackend::DrawView(const RenderView& view) {
     count(view.transparent, view.transparentCount);
     for (size_t i = 0; i < view.particleCount; ++i) {
         ++m_stats.drawCalls;
-        m_stats.particles += view.particles[i].system->particleCount();
+        m_stats.particles += static_cast<int>(view.particles[i].quadCount);
     }
 }
 
