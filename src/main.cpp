@@ -20,6 +20,8 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/gl/GLRenderBackend.h"
 #include "platform/render/null/NullRenderBackend.h"
+#include "platform/sdk/HouseAdsNetwork.h"
+#include "platform/sdk/RemoteConfigLocal.h"
 #include "platform/storage/Paths.h"
 #include "content/LevelDump.h"
 #include "progress/SaveData.h"
@@ -51,6 +53,9 @@ struct Options {
     std::string window = "540x960";
     std::string screenshot;
     long screenshotFrame = 30;
+    std::string remoteConfig = VORLIX_REMOTE_CONFIG_URL;
+    float adFill = 1;
+    int adLatencyMs = 300;
     bool promo = false;
     std::string promoHost;
 };
@@ -203,6 +208,11 @@ int main(int argc, char** argv) {
     app.add_option("--screenshot-frame", opt.screenshotFrame, "Frame to capture (default 30)")
         ->check(CLI::PositiveNumber)
         ->needs(shot);
+    app.add_option("--remote-config", opt.remoteConfig, "Address of the remote settings (http, https or file)");
+    app.add_option("--ad-fill", opt.adFill, "Share of ad requests the house-ad network fills, 0 to 1 (default 1)")
+        ->check(CLI::Range(0.0, 1.0));
+    app.add_option("--ad-latency", opt.adLatencyMs, "Milliseconds the house-ad network takes to load an ad (default 300)")
+        ->check(CLI::Range(0, 60000));
     app.add_flag("--promo", opt.promo, "Open the full-screen cross-promotion page over home once a video is ready");
     app.add_option("--promo-host", opt.promoHost, "Address of the file host with the cross-promotion list and videos");
     try {
@@ -237,6 +247,12 @@ int main(int argc, char** argv) {
         return data ? 0 : 1;
     }
     if (opt.offline) platform::Device::Get().SetOffline(true);
+    platform::RemoteConfigLocal::SetAddress(opt.remoteConfig);
+    platform::HouseAdsSettings ads;
+    ads.fillRate = opt.adFill;
+    ads.latencyMs = opt.adLatencyMs;
+    ads.autoCloseSeconds = opt.autoplay ? 1.f : 0.f; // the pilot does not tap adverts away
+    platform::HouseAdsNetwork::Configure(ads);
     if (opt.seed) platform::Random::InitState(opt.seed);
     if (!opt.promoHost.empty()) Zuv::ZuvCrossPromotionHandler::SetHost(opt.promoHost);
     Zuv::ZuvCrossPromotionHandler::s_openPageWhenAvailable = opt.promo;

@@ -7,6 +7,7 @@
 #include "content/ProceduralMeshes.h"
 #include "content/TubeGeometry.h"
 #include "gameplay/RotLimitObjBehaviour.h"
+#include "content/IconArt.h"
 #include "gameplay/SDDiamondPickup.h"
 #include "gameplay/SDObstacle.h"
 #include "gameplay/SDObstacleResources.h"
@@ -94,10 +95,10 @@ MaterialPtr FinishMaterial() {
 // Faceted (flat normals per face), glossy and glowing a little, so diamonds sparkle as they turn.
 MaterialPtr DiamondMaterial() {
     static MaterialPtr m = [] {
-        auto d = MakeMaterial("Diamond", Color(0.45f, 0.9f, 1.f, 0.92f));
+        auto d = MakeMaterial("Diamond", DiamondLook::COLOR);
         d->transparent = true;
         d->SetFloat("_Glossiness", 0.9f);
-        d->SetColor("_EmissionColor", Color(0.12f, 0.3f, 0.4f, 1));
+        d->SetColor("_EmissionColor", DiamondLook::EMISSION);
         return d;
     }();
     return m;

@@ -10,7 +10,13 @@
 #include "gameplay/SDObstacle.h"
 #include "gameplay/SDPlayer.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+#include "platform/sdk/AdsNetwork.h"
 #include "platform/physics/Collider.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
+#include "ui/UIHandler.h"
+#include "ui/UIPage.h"
 
 namespace Snake {
 
@@ -130,7 +136,27 @@ void AutoPilot::Update(ScriptedInput& input, int screenWidth, int screenHeight) 
         if (--m_tapFrames == 0) input.Release();
         return;
     }
+    // A prompt over the game (the rating question, a notice) is answered as a player who plays on would.
+    if (Zuv::UIHandler* ui = Zuv::UIHandler::I(); ui && ui->HaveModalNode()) {
+        if (input.held()) {
+            input.Release();
+            return;
+        }
+        for (const char* answer : {"ExitButton", "GotItButton"})
+            for (auto& b : ui->m_lasMenu ? ui->m_lasMenu->m_buttons : std::vector<Ref<Button>>{})
+                if (b && b->gameObject().activeInHierarchy() && b->gameObject().name() == answer) {
+                    input.Press(b->GetComponent<RectTransform>()->worldRect().center());
+                    m_tapFrames = 1;
+                    return;
+                }
+        return;
+    }
     if (!lm || !lm->m_player) {
+        if (input.held()) input.Release();
+        return;
+    }
+    // A full-screen advert covers the game: wait until it has gone.
+    if (platform::AdsNetwork::Get().IsShowingFullScreen()) {
         if (input.held()) input.Release();
         return;
     }
@@ -139,8 +165,12 @@ void AutoPilot::Update(ScriptedInput& input, int screenWidth, int screenHeight) 
             input.Release();
             return;
         }
-        // A lost run waits for a tap on the lose panel.
+        // A lost run waits for a tap on the lose panel, which comes once the player has read it (after
+        // the moment the game may show an advert).
         if (lm->m_losePanel && lm->m_losePanel->activeSelf()) {
+            if (m_losePanelSeen < 0) m_losePanelSeen = platform::Time::time;
+            if (platform::Time::time - m_losePanelSeen < LOSE_PANEL_READ_SECONDS) return;
+            m_losePanelSeen = -1;
             input.Press(centre);
             m_tapFrames = 1;
         }

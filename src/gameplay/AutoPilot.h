@@ -14,6 +14,7 @@ class SDLevelManager;
 class AutoPilot {
 public:
     enum class Skill { Good, Bad };
+    static constexpr float LOSE_PANEL_READ_SECONDS = 0.6f; // game seconds before the replay tap
     explicit AutoPilot(Skill skill, uint32_t seed = 1);
 
     // Once per frame, before the engine samples the input.
@@ -31,6 +32,7 @@ private:
     Skill m_skill;
     uint64_t m_state;
     int m_tapFrames = 0;                   // frames the replay tap is held
+    float m_losePanelSeen = -1;            // game time the lose panel was first seen (-1: not shown)
     const SDObstacle* m_badRing = nullptr; // the ring the bad pilot has picked a spot on
     float m_badAngle = 0;                  // that spot's roll, radians
 };

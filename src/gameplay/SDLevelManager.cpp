@@ -27,8 +27,11 @@
 #include "platform/ui/Label.h"
 #include "progress/UserData.h"
 #include "progress/UserStorage.h"
+#include "services/ZuvAdsHandler.h"
+#include "services/FacebookHandler.h"
 #include "ui/UIHandler.h"
 #include "ui/UIHome.h"
+#include "ui/UIZuvRatePopup.h"
 
 namespace Snake {
 
@@ -124,7 +127,10 @@ void SDLevelManager::Start() {
                 : pat.Colors[static_cast<size_t>(Random::Range(0, static_cast<int>(pat.Colors.size())))];
         m_levelNumberHandler->CreateNumber(m_currentLevel->m_id + 1, c);
     }
-    // Advertising (interstitial request, banner) is skipped: no advertising layer in this build.
+    if (Zuv::ZuvAdsHandler* ads = Zuv::ZuvAdsHandler::Instance()) {
+        ads->RequestInterstitial();
+        ads->ShowBanner();
+    }
     m_isNewRecord = false;
 }
 
@@ -216,6 +222,11 @@ void SDLevelManager::OnGameReady() {
     if (Zuv::UIHandler* ui = Zuv::UIHandler::I()) {
         ui->HideAllMenus();
         ui->GotoMenu<Zuv::UIHome>(false, false);
+    }
+    // Back home after a won level is an occasion to ask for a rating.
+    if (m_ratingOccasion) {
+        m_ratingOccasion = false;
+        Zuv::UIZuvRatePopup::ShowRatePopup();
     }
 }
 
@@ -341,6 +352,8 @@ void SDLevelManager::Lose() {
     if (storage) storage->Save();
     if (m_woodPecker && m_player && m_player->m_snakeHeadBody)
         m_woodPecker->StartFall(&m_player->m_snakeHeadBody->transform());
+    const int number = (m_currentLevel ? m_currentLevel->m_id : UserStorage::Data().m_currentLevel) + 1;
+    Facebook::FacebookHandler::LogLevelEvent(std::to_string(number), false);
     Report(false, submitted, shown);
     StartCoroutine(LoseRoutine());
 }
@@ -356,7 +369,8 @@ Routine SDLevelManager::LoseRoutine() {
     co_await WaitSeconds(1.35f);
     SetShown(m_losePanel, true); // from now on a tap replays
     co_await WaitSeconds(0.5f);
-    // The interstitial request goes here once an advertising layer exists.
+    // The pacing may decline; a tap before this point replays at once and drops the call.
+    if (Zuv::ZuvAdsHandler* ads = Zuv::ZuvAdsHandler::Instance()) ads->ShowInterstitial(true, false);
 }
 
 void SDLevelManager::Win() {
@@ -378,11 +392,13 @@ void SDLevelManager::Win() {
         if (isRecord) m_snakeSizeNewRecordHandler->SetNewRecord();
     }
     UserStorage::Data().NextLevel();
+    m_ratingOccasion = true;
     if (m_levelProgress) {
         m_levelProgress->UpdateInfo(false);
         m_levelProgress->gameObject().SetActive(false);
     }
     if (storage) storage->Save();
+    Facebook::FacebookHandler::LogLevelEvent(std::to_string(number), true);
     Report(true, m_score, 100);
     StartCoroutine(WinRoutine());
 }
@@ -402,8 +418,9 @@ Routine SDLevelManager::WinRoutine() {
     Replay(!isLevelUp);
 }
 
-void SDLevelManager::Replay(bool /*showAd*/) {
-    // With an advertising layer, showAd would ask for an interstitial first.
+void SDLevelManager::Replay(bool showAd) {
+    if (showAd)
+        if (Zuv::ZuvAdsHandler* ads = Zuv::ZuvAdsHandler::Instance()) ads->ShowInterstitial(true, false);
     SceneManager& scenes = Engine::Current().scenes();
     scenes.LoadScene(scenes.GetActiveScene().name);
 }

@@ -54,6 +54,7 @@ public:
     static inline bool m_isNewRecord = false;
     static inline int32_t m_score = 0;
     static inline std::optional<LevelData> m_currentLevelData;
+    static inline bool m_ratingOccasion = false; // a level was won: the next ready level may ask for a rating
     // Told once per run, when it is won or lost.
     static inline std::function<void(const RunReport&)> s_onRunFinished;
 

@@ -187,7 +187,7 @@ void BuildLosePanel(Transform& hud, SDLevelManager& lm) {
 RunOverlay BuildRunOverlay(Transform& root, SDLevelManager& lm) {
     GameObject* canvasGo = Child(root, "RunCanvas");
     canvasGo->AddComponent<RectTransform>();
-    canvasGo->AddComponent<Canvas>()->sortingOrder = 10;
+    canvasGo->AddComponent<Canvas>()->sortingOrder = -10; // under every menu page, whose orders count up from 1
     Transform& hud = canvasGo->transform();
 
     BuildSlider(hud, lm);
@@ -231,7 +231,7 @@ Zuv::ZuvTextPopupHandler* BuildTextPopups(Transform& root) {
         label->AddComponent<RectTransform>()->Place(CENTRE, {0, 0}, {700, 160});
         auto* canvas = label->AddComponent<Canvas>();
         canvas->followWorldPoint = true;
-        canvas->sortingOrder = 5; // over the tube, under the run overlay and the menus
+        canvas->sortingOrder = -20; // over the tube, under the run overlay and the menus
         Label* l = AddLabel(*label, 90, "", Color::White(), true);
         // Points come in black: a light halo keeps them readable on the dark tube.
         l->shadowColor = Color(1, 1, 1, 0.7f);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "content/IconArt.h"
 #include "platform/core/Log.h"
 #include "platform/storage/Resources.h"
 
@@ -136,7 +137,7 @@ std::optional<SkinCatalogue> ParseSkinCatalogue(const std::string& text, std::st
         if (!s.contains("colors") || !ParseColors(s["colors"], colors)) return fail("bad snake skin colours");
         art.color = colors[0];
         art.texture = BallTexture(colors, 64);
-        art.condition.m_icon = art.texture;
+        art.condition.m_icon = content::IconArt::SnakeSkin(*art.texture, 200);
         cat.snakeSkins.push_back(std::move(art));
     }
     if (!j.contains("pipeSkins") || !j["pipeSkins"].is_array() || j["pipeSkins"].empty())
@@ -154,7 +155,7 @@ std::optional<SkinCatalogue> ParseSkinCatalogue(const std::string& text, std::st
         auto fog = p.contains("fogColor") ? ParseColor(p["fogColor"]) : std::nullopt;
         cat.pipeFog.push_back(fog ? *fog : Toward(colors[0], Color::White(), 0.5f));
         ps.m_pipeTexture = PipeTexture(colors, 128);
-        ps.m_icon = ps.m_pipeTexture;
+        ps.m_icon = content::IconArt::PipeSkin(*ps.m_pipeTexture, cat.pipeFog.back(), 200);
         cat.pipeSkins.push_back(std::move(ps));
     }
     const json& pats = j.contains("colorPatterns") ? j["colorPatterns"] : json();

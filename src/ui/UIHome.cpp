@@ -6,6 +6,7 @@
 #include "ui/UIHandler.h"
 #include "ui/UILeaderboard.h"
 #include "ui/UISettings.h"
+#include "ui/UISkins.h"
 
 namespace Zuv {
 
@@ -33,9 +34,8 @@ void UIHome::OnButtonClicked(platform::Button& button) {
         if (ui)
             if (auto* settings = ui->GetMenu<UISettings>()) settings->Enable(true);
     } else if (IsName(button, "SkinButton")) {
-        // The skins screen is pushed over home once the game has one.
-        if (ui)
-            if (UIPage* skins = ui->GetMenuByClassName("UISkins")) ui->GotoMenu(typeid(*skins), false, false);
+        // The skins screen is pushed over home.
+        if (ui) ui->GotoMenu<UISkins>(false, false);
     } else if (IsName(button, "ResetButton")) {
         if (MenuServices::resetGame) MenuServices::resetGame();
     }

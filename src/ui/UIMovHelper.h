@@ -20,6 +20,7 @@ public:
     bool IsShowing() const { return !m_bHide; }
     void Reset();
     void OnUpdate();
+    void OnUpdate(float dt);
     platform::Vector3 GetOrgHidePosition() const { return m_vOrgHidePosition * m_dir; }
     platform::Vector3 Dir() const { return m_dir; }
     void SetDir(platform::Vector3 d) { m_dir = d; }

@@ -22,14 +22,17 @@ void UIPage::SetUp(bool editor) {
     if (editor || !m_canvasGroup) m_canvasGroup = GetComponent<CanvasGroup>();
     if (editor || !m_canvas) m_canvas = GetComponent<Canvas>();
     if (editor || !m_darkBG)
-        if (Transform* dark = transform().Find("DarkPanel")) m_darkBG = dark->gameObject().GetComponent<Image>();
+        if (Transform* dark = transform().Find("DarkPanel"))
+            m_darkBG = dark->gameObject().GetComponent<Image>();
     if (editor || m_moveUIs.empty()) {
         m_moveUIs.clear();
-        for (UIMovHelper* m : gameObject().GetComponentsInChildren<UIMovHelper>(false)) m_moveUIs.emplace_back(m);
+        for (UIMovHelper* m : gameObject().GetComponentsInChildren<UIMovHelper>(false))
+            m_moveUIs.emplace_back(m);
     }
     if (editor || m_buttons.empty()) {
         m_buttons.clear();
-        for (Button* b : gameObject().GetComponentsInChildren<Button>(true)) m_buttons.emplace_back(b);
+        for (Button* b : gameObject().GetComponentsInChildren<Button>(true))
+            m_buttons.emplace_back(b);
     }
     if (editor || !m_raycaster) m_raycaster = GetComponent<RadiusRaycaster>();
 }
@@ -47,7 +50,8 @@ void UIPage::Awake() {
 void UIPage::UpdateButtonOnClickedListenter(bool reset) {
     if (reset || m_buttons.empty()) {
         m_buttons.clear();
-        for (Button* b : gameObject().GetComponentsInChildren<Button>(true)) m_buttons.emplace_back(b);
+        for (Button* b : gameObject().GetComponentsInChildren<Button>(true))
+            m_buttons.emplace_back(b);
     }
     for (auto& ref : m_buttons) {
         Button* b = ref.get();
@@ -60,9 +64,13 @@ void UIPage::UpdateButtonOnClickedListenter(bool reset) {
     }
 }
 
-void UIPage::Show(bool bShow) { gameObject().SetActive(bShow); }
+void UIPage::Show(bool bShow) {
+    gameObject().SetActive(bShow);
+}
 
-bool UIPage::IsEnabled() const { return m_canvasGroup && m_canvasGroup->blocksRaycasts; }
+bool UIPage::IsEnabled() const {
+    return m_canvasGroup && m_canvasGroup->blocksRaycasts;
+}
 
 void UIPage::Enable(bool bEnable) {
     if (m_canvasGroup) m_canvasGroup->blocksRaycasts = bEnable;
@@ -97,38 +105,47 @@ void UIPage::OnButtonClicked(Button& button) {
     UIHandler::ButtonClicked();
 }
 
-void UIPage::OnBackButtonDown() { UIHandler::ButtonClicked(); }
+void UIPage::OnBackButtonDown() {
+    UIHandler::ButtonClicked();
+}
 
-void UIPage::Update() { PageStep(); }
+void UIPage::Update() {
+    PageStep();
+}
 
 void UIPage::OnDestroy() {
     if (UIHandler* h = UIHandler::I()) h->Forget(this);
 }
 
 void UIPage::PageStep() {
+    PageStep(Time::deltaTime, m_fSmoothDampTime * Time::timeScale);
+}
+
+void UIPage::PageStep(float dt, float smooth) {
     if (m_validate) {
         m_validate = false;
         SetUp(true);
     }
-    float smooth = m_fSmoothDampTime * Time::timeScale;
     if (IsEnabled()) {
-        m_fTransitionFactor = Mathf::SmoothDamp(m_fTransitionFactor, 1.f, m_fVelocity, smooth, Time::deltaTime);
+        m_fTransitionFactor = Mathf::SmoothDamp(m_fTransitionFactor, 1.f, m_fVelocity, smooth, dt);
         if (m_fTransitionFactor > 0.9f && !m_dontUseRaycaster && Input::GetBackKeyDown()) OnBackButtonDown();
     } else {
-        m_fTransitionFactor = Mathf::SmoothDamp(m_fTransitionFactor, 0.f, m_fVelocity, smooth, Time::deltaTime);
+        m_fTransitionFactor = Mathf::SmoothDamp(m_fTransitionFactor, 0.f, m_fVelocity, smooth, dt);
         if (m_fTransitionFactor < 0.01f) Show(false);
     }
     if (m_canvasGroup) m_canvasGroup->alpha = m_fTransitionFactor;
     for (auto& m : m_moveUIs)
-        if (m) m->OnUpdate();
-    m_timer += Time::deltaTime;
+        if (m) m->OnUpdate(dt);
+    m_timer += dt;
 }
 
 void UIPage::SetSortingOrder(int sortingOrder) {
     if (m_canvas) m_canvas->sortingOrder = sortingOrder;
 }
 
-int UIPage::GetSortingOrder() const { return m_canvas ? m_canvas->sortingOrder : 0; }
+int UIPage::GetSortingOrder() const {
+    return m_canvas ? m_canvas->sortingOrder : 0;
+}
 
 void UIPage::UpdateSortingOrder() {
     if (!m_canvas || m_canvas->sortingOrder == Canvas::SORTING_ORDER_MAX || m_dontChangeOrder) return;
@@ -151,6 +168,8 @@ int UIPage::SortingOrderSort(const UIPage* m1, const UIPage* m2) {
     return a > b ? -1 : a < b ? 1 : 0;
 }
 
-bool UIPage::IsName(const Button& b, std::string_view bname) { return b.gameObject().name() == bname; }
+bool UIPage::IsName(const Button& b, std::string_view bname) {
+    return b.gameObject().name() == bname;
+}
 
 } // namespace Zuv

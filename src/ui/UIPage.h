@@ -1,11 +1,13 @@
 // One screen of the menu stack on its own canvas: fades itself in and out, collects its buttons and
 // routes their clicks to OnButtonClicked by the button's object name.
 #pragma once
+#include <string>
 #include <string_view>
 #include <vector>
 
-#include "platform/core/Object.h"
 #include "foundation/PreSet.h"
+#include "platform/core/Object.h"
+#include "ui/MB.h"
 
 namespace platform {
 class Button;
@@ -39,7 +41,8 @@ public:
     virtual void Enable(bool bEnable);
     virtual bool IsModalUI() const;
     virtual void OnButtonClicked(platform::Button& button);
-    virtual void OnMessageReceiver(int /*mbSent*/, int /*id*/) {}
+    // The answer of a message box this page opened, with the id the page gave it.
+    virtual void OnMessageReceiver(MB /*mbSent*/, const std::string& /*id*/) {}
     virtual void OnBackButtonDown();
 
     void Show(bool bShow);
@@ -73,8 +76,12 @@ public:
     RadiusRaycaster* raycaster() const { return m_raycaster.get(); }
 
 protected:
-    // One fade and back-key step (pages that run it after all updates call it from there).
+    // One fade and back-key step (pages that run it after all updates call it from there), on the
+    // scaled frame time.
     void PageStep();
+    // The same step on a given time step and smoothing time: a page shown while the game is paused
+    // (time scale 0) fades on unscaled time, or it would never appear.
+    void PageStep(float dt, float smoothTime);
 
     platform::Ref<platform::Canvas> m_canvas;
     platform::Ref<RadiusRaycaster> m_raycaster;

@@ -11,7 +11,7 @@ echo "$out"
 n=0
 while IFS= read -r line; do
     n=$((n + 1))
-    echo "$line" | grep -Eq '^\{"run":'"$n"',"level":1,"result":"lost","score":[0-9]+,"percent":[0-9]+,"size":[0-9]+,"frames":[0-9]+\}$' \
+    echo "$line" | grep -Eq '^\{"run":'"$n"',"level":1,"result":"lost","score":[0-9]+,"percent":[0-9]+,"size":[0-9]+,"frames":[0-9]+,"ads":[0-9]+\}$' \
         || { echo "run $n: unexpected line: $line"; exit 1; }
     pct="$(echo "$line" | sed -E 's/.*"percent":([0-9]+).*/\1/')"
     [ "$pct" -lt 100 ] || { echo "a lost run showed $pct percent"; exit 1; }

@@ -11,7 +11,7 @@ echo "$out"
 n=0
 while IFS= read -r line; do
     n=$((n + 1))
-    echo "$line" | grep -Eq '^\{"run":'"$n"',"level":'"$n"',"result":"won","score":[0-9]+,"percent":100,"size":[0-9]+,"frames":[0-9]+\}$' \
+    echo "$line" | grep -Eq '^\{"run":'"$n"',"level":'"$n"',"result":"won","score":[0-9]+,"percent":100,"size":[0-9]+,"frames":[0-9]+,"ads":[0-9]+\}$' \
         || { echo "run $n: unexpected line: $line"; exit 1; }
 done <<< "$out"
 

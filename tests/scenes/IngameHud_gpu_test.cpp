@@ -29,6 +29,7 @@
 #include "progress/UserStorage.h"
 #include "scenes/GameScenes.h"
 #include "scenes/IngameScene.h"
+#include "services/ZuvAdsHandler.h"
 #include "support/SceneFixture.h"
 #include "ui/UIHandler.h"
 #include "ui/UIHome.h"
@@ -205,6 +206,8 @@ TEST_P(HudGpu, LosePanelDimsTheSceneAndShowsThePercentage) {
     StartRun();
     Step(5);
     Texture before = Shot("before_lose");
+    // No interstitial over the panel: this looks at the panel itself.
+    if (auto* ads = Zuv::ZuvAdsHandler::Instance()) ads->NoInterstitial = true;
     lm().Lose();
     ASSERT_TRUE(StepUntil([&] { return lm().m_losePanel->activeSelf(); }, 600));
     Step(30);
@@ -213,8 +216,9 @@ TEST_P(HudGpu, LosePanelDimsTheSceneAndShowsThePercentage) {
     EXPECT_NE(failed.text().find("% COMPLETED"), std::string::npos);
     ExpectText(t, failed, "the completion");
     ExpectText(t, FindLabel("TapToReplay"), "the replay hint");
-    // The corners are dimmed by the panel's backdrop.
-    EXPECT_LT(Luma(t.GetPixel(2, 2)), Luma(before.GetPixel(2, 2)) * 0.6f + 0.01f);
+    // The corners are dimmed by the panel's backdrop (a top one: the banner strip covers the bottom).
+    const int top = t.height() - 3;
+    EXPECT_LT(Luma(t.GetPixel(2, top)), Luma(before.GetPixel(2, top)) * 0.6f + 0.01f);
 }
 
 TEST_P(HudGpu, WinPanelShowsPassedLevelSizeAndBest) {

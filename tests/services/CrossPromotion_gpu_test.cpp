@@ -51,8 +51,8 @@ TEST(CrossPromotionGpu, FullScreenPageShowsTheClipsColour) {
         GTEST_SKIP() << "no OpenGL 3.3 context here: " << e.what();
     }
     scenes::RegisterGameScenes(engine->scenes());
-    engine->scenes().LoadSceneNow(scenes::FIRST_SCENE);
-    // Through the logo and loading scenes to the run's ready state (home).
+    engine->scenes().LoadSceneNow(scenes::DIRECT_FIRST_SCENE);
+    // To the run's ready state (home).
     auto ready = [] { return Snake::SDLevelManager::I && Snake::SDLevelManager::I->IsGameReady(); };
     for (int i = 0; i < 900 && !ready(); ++i)
         host->Step();

@@ -153,6 +153,8 @@ TEST_F(MenuScene, APressOnAButtonIsNotAGameplayTap) {
     EXPECT_FALSE(es->IsDoNotClickedAnyObject());
     host->input().Release();
     Step();
+    ui->PopMenu(); // the tap opened the skins page; back to home
+    Step(30);
     host->input().Press({270, 480}); // the middle of the screen: the snake's area
     Step();
     EXPECT_TRUE(es->IsDoNotClickedAnyObject());

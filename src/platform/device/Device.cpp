@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 
@@ -47,6 +48,25 @@ void Device::OpenURL(const std::string& url) {
     bool web =
         url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0 || url.rfind("market://", 0) == 0;
     if (m_canOpenExternally && web) SDL_OpenURL(url.c_str());
+}
+
+void Device::OpenFolder(const std::string& path) {
+    m_openedFolders.push_back(path);
+    Log::Info(Str("Device: open folder ", path));
+    if (!m_canOpenExternally || path.empty() || path.front() != '/') return;
+    // A file address with every byte outside the unreserved set escaped, so no name reads as anything else.
+    std::string url = "file://";
+    static constexpr char HEX[] = "0123456789ABCDEF";
+    for (unsigned char c : path) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            url += static_cast<char>(c);
+        } else {
+            url += '%';
+            url += HEX[c >> 4];
+            url += HEX[c & 15];
+        }
+    }
+    SDL_OpenURL(url.c_str());
 }
 
 bool Device::IsAppInstalled(const std::string& packageId) const {

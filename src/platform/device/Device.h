@@ -17,9 +17,12 @@ public:
     virtual NetworkReachability internetReachability() const;
     virtual void OpenURL(const std::string& url);
     virtual bool IsAppInstalled(const std::string& packageId) const;
+    // Shows a folder of the game's own files in the desktop's file manager.
+    virtual void OpenFolder(const std::string& path);
 
     int vibrateCount() const { return m_vibrateCount; }
     const std::vector<std::string>& openedUrls() const { return m_openedUrls; }
+    const std::vector<std::string>& openedFolders() const { return m_openedFolders; }
     // A window host sets this so addresses open in the desktop browser.
     void SetCanOpenExternally(bool on) { m_canOpenExternally = on; }
     // A window host with a gamepad connected sets this, so vibration also rumbles the pad.
@@ -36,6 +39,7 @@ public:
 protected:
     int m_vibrateCount = 0;
     std::vector<std::string> m_openedUrls;
+    std::vector<std::string> m_openedFolders;
     bool m_canOpenExternally = false;
     bool m_offline = false;
     std::function<void()> m_rumble;

@@ -14,6 +14,7 @@ bool Input::GetMouseButton(int button) { return button == 0 && State().pointerHe
 Vector3 Input::mousePosition() { return {State().pointerPosition, 0}; }
 int Input::touchCount() { return State().touchCount; }
 bool Input::GetBackKeyDown() { return State().backDown; }
+bool Input::GetScreenshotKeyDown() { return State().screenshotDown; }
 bool Input::multiTouchEnabled() { return State().multiTouchEnabled; }
 void Input::SetMultiTouchEnabled(bool on) { State().multiTouchEnabled = on; }
 

@@ -12,6 +12,7 @@ struct InputState {
     Vector2 pointerPosition{0}; // pixels from the bottom-left
     int touchCount = 0;
     bool backDown = false;     // Escape or the Android back key, this frame
+    bool screenshotDown = false; // F12, this frame
     bool multiTouchEnabled = true;
     int screenWidth = 540;
     int screenHeight = 960;
@@ -32,6 +33,7 @@ struct Input {
     static Vector3 mousePosition();
     static int touchCount();
     static bool GetBackKeyDown();
+    static bool GetScreenshotKeyDown();
     static bool multiTouchEnabled();
     static void SetMultiTouchEnabled(bool on);
 };

@@ -24,6 +24,7 @@ void ScriptedInput::Sample(InputState& state) {
     state.pointerPosition = m_position;
     state.touchCount = state.pointerHeld ? 1 : 0;
     state.backDown = m_back;
+    state.screenshotDown = m_screenshot;
     if (m_pressEdge && m_releaseEdge) {
         m_pressEdge = false; // the release is reported on the next sample
     } else {
@@ -31,6 +32,7 @@ void ScriptedInput::Sample(InputState& state) {
         m_releaseEdge = false;
     }
     m_back = false;
+    m_screenshot = false;
 }
 
 } // namespace platform

@@ -12,6 +12,7 @@ public:
     void MoveBy(Vector2 delta) { MoveTo(m_position + delta); }
     void Release();
     void PressBack() { m_back = true; }
+    void PressScreenshotKey() { m_screenshot = true; }
     bool held() const { return m_held; }
     Vector2 position() const { return m_position; }
 
@@ -23,6 +24,7 @@ private:
     bool m_pressEdge = false;   // press requested since last sample
     bool m_releaseEdge = false; // release requested since last sample
     bool m_back = false;
+    bool m_screenshot = false;
 };
 
 } // namespace platform

@@ -89,6 +89,7 @@ void SdlInput::HandleEvent(const SDL_Event& e) {
         break;
     case SDL_KEYDOWN:
         if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)) m_back = true;
+        if (!e.key.repeat && e.key.keysym.sym == SDLK_F12) m_screenshot = true;
         break;
     default: break;
     }
@@ -102,7 +103,8 @@ void SdlInput::Sample(InputState& state) {
     state.pointerPosition = m_position;
     state.touchCount = m_multiTouch ? m_fingerCount : std::min(m_fingerCount, 1);
     state.backDown = m_back;
-    m_down = m_up = m_back = false;
+    state.screenshotDown = m_screenshot;
+    m_down = m_up = m_back = m_screenshot = false;
 }
 
 } // namespace platform

@@ -28,7 +28,7 @@ private:
     bool AddFinger(int64_t id);
     bool RemoveFinger(int64_t id);
 
-    bool m_held = false, m_down = false, m_up = false, m_back = false;
+    bool m_held = false, m_down = false, m_up = false, m_back = false, m_screenshot = false;
     bool m_multiTouch = true;
     Vector2 m_position{0};
     int64_t m_fingers[MAX_FINGERS] = {};

@@ -383,6 +383,16 @@ WebRequest WebRequest::Get(std::string url, Done done, WebRequestOptions options
     return WebRequest(std::move(t));
 }
 
+WebRequest WebRequest::Defer(WebResponse response, Done done) {
+    auto t = std::make_shared<Transfer>();
+    t->response = std::move(response);
+    t->done = std::move(done);
+    t->requestFrame = Time::frameCount;
+    EnsurePump();
+    WebClient::Get().FinishNow(t);
+    return WebRequest(std::move(t));
+}
+
 WebRequest& WebRequest::operator=(WebRequest&& other) noexcept {
     if (this != &other) {
         Cancel();

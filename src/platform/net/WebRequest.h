@@ -62,6 +62,10 @@ public:
     // Starts a GET. `done` runs on the main thread from the frame loop, on a frame after this one.
     static WebRequest Get(std::string url, Done done, WebRequestOptions options = {});
 
+    // Hands an answer known at once (a cache hit, a refusal) to the frame loop like a finished transfer,
+    // so the caller sees it on a later frame all the same.
+    static WebRequest Defer(WebResponse response, Done done);
+
     WebRequest() = default;
     WebRequest(WebRequest&&) noexcept = default;
     WebRequest& operator=(WebRequest&& other) noexcept;

@@ -5,44 +5,14 @@
 #include <cstdlib>
 #include <utility>
 
-#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/device/Device.h"
+#include "platform/sdk/LocalAccount.h"
 #include "platform/storage/Prefs.h"
 
 namespace platform {
 
-struct GameServicesLocal::Queue {
-    struct Result {
-        int frame; // frame on which the request was made
-        std::function<void()> deliver;
-    };
-    std::vector<Result> waiting;
-    std::vector<Result> due; // reused, so an idle frame allocates nothing
-};
-
 namespace {
-
-// Hands the stand-in's results to the game from the frame loop, before Update.
-class GameServicesPump : public EngineSystem {
-public:
-    void Attach(GameServicesLocal* services, std::weak_ptr<void> alive) {
-        m_services = services;
-        m_alive = std::move(alive);
-    }
-    void PreUpdate() override {
-        if (m_services && !m_alive.expired()) m_services->DeliverDue();
-    }
-
-private:
-    GameServicesLocal* m_services = nullptr;
-    std::weak_ptr<void> m_alive; // expires with the stand-in's queue
-};
-
-std::string LocalUserName() {
-    const char* user = std::getenv("USER");
-    return user && *user ? user : "Player";
-}
 
 int64_t ReadScore(const std::string& key) {
     const std::string text = Prefs::GetString(key, "");
@@ -54,7 +24,7 @@ int64_t ReadScore(const std::string& key) {
 
 } // namespace
 
-GameServicesLocal::GameServicesLocal() : m_queue(std::make_shared<Queue>()) {
+GameServicesLocal::GameServicesLocal() {
     m_user.id = "local-player";
     m_user.userName = LocalUserName();
 }
@@ -63,41 +33,6 @@ GameServicesLocal::~GameServicesLocal() = default;
 
 void GameServicesLocal::Initialize(bool debugLog) {
     m_debugLog = debugLog;
-}
-
-void GameServicesLocal::Post(std::function<void()> result) {
-    m_queue->waiting.push_back({Time::frameCount, std::move(result)});
-    // The current engine needs a pump pointing at this stand-in (tests make one engine per case).
-    if (Engine* engine = Engine::CurrentOrNull()) {
-        auto* pump = engine->GetSystem<GameServicesPump>();
-        if (!pump) pump = engine->AddSystem(std::make_unique<GameServicesPump>());
-        pump->Attach(this, m_queue);
-    }
-}
-
-void GameServicesLocal::DeliverDue() {
-    Queue& q = *m_queue;
-    if (q.waiting.empty()) return;
-    const int frame = Time::frameCount;
-    q.due.clear();
-    size_t keep = 0;
-    for (auto& r : q.waiting) {
-        if (r.frame < frame)
-            q.due.push_back(std::move(r));
-        else
-            q.waiting[keep++] = std::move(r);
-    }
-    q.waiting.resize(keep);
-    // Callbacks may post new requests; those wait in `waiting` for a later frame.
-    for (size_t i = 0; i < q.due.size(); ++i) {
-        auto deliver = std::move(q.due[i].deliver);
-        deliver();
-    }
-    q.due.clear();
-}
-
-size_t GameServicesLocal::pendingResults() const {
-    return m_queue->waiting.size();
 }
 
 void GameServicesLocal::Authenticate(bool silent, Done done) {

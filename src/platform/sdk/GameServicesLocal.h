@@ -3,9 +3,11 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/sdk/GameServices.h"
+#include "platform/sdk/ResultQueue.h"
 
 namespace platform {
 
@@ -31,7 +33,7 @@ public:
 
     // Runs the callbacks queued before the current frame. The frame loop calls it; hosts without an
     // engine may call it themselves.
-    void DeliverDue();
+    void DeliverDue() { m_results.DeliverDue(); }
 
     // What the service holds and was asked for, for tests and the later leaderboard screen.
     int64_t bestScore(const std::string& leaderboardId) const;
@@ -47,13 +49,12 @@ public:
     int achievementsUIRequests() const { return m_achievementsUIRequests; }
     const std::string& defaultLeaderboardForUI() const { return m_defaultLeaderboard; }
     bool debugLog() const { return m_debugLog; }
-    size_t pendingResults() const;
+    size_t pendingResults() const { return m_results.pending(); }
 
 private:
-    struct Queue;
-    void Post(std::function<void()> result);
+    void Post(std::function<void()> result) { m_results.Post(std::move(result)); }
 
-    std::shared_ptr<Queue> m_queue;
+    ResultQueue m_results;
     GameServicesPlayer m_user;
     std::vector<ScoreReport> m_scoreReports;
     std::string m_defaultLeaderboard;

@@ -1,0 +1,25 @@
+// Captures of the last drawn frame as PNG bytes: the whole screen or a rectangle of it, with or
+// without the alpha channel.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace platform {
+
+struct PixelRect {
+    int x = 0, y = 0; // bottom-left corner, pixels from the bottom-left of the screen
+    int width = 0, height = 0;
+    friend bool operator==(const PixelRect&, const PixelRect&) = default;
+};
+
+class ScreenCapture {
+public:
+    // `rect` (clamped to the frame; none: the whole frame) as a PNG with 3 (RGB) or 4 (RGBA) channels.
+    // Empty when the renderer keeps no pixels or the rectangle lies outside the frame.
+    static std::vector<uint8_t> CapturePNG(const std::optional<PixelRect>& rect, bool alpha);
+    // The part of `rect` inside a frame of that size; zero width or height when none is.
+    static PixelRect Clamp(PixelRect rect, int frameWidth, int frameHeight);
+};
+
+} // namespace platform

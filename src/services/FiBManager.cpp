@@ -1,0 +1,77 @@
+#include "services/FiBManager.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/sdk/RemoteConfigClient.h"
+#include "services/HRemoteCfg.h"
+#include "services/ZuvRemoteCfgs.h"
+
+namespace Zuv {
+
+using platform::Log;
+using platform::RemoteConfigClient;
+
+void FiBManager::AddDefaultRemoteCfg(const std::string& key, int32_t value) {
+    if (m_remoteConfigDefaults.count(key)) return;
+    Log::Info("Added remote key: " + key);
+    m_remoteConfigDefaults.emplace(key, value);
+}
+
+void FiBManager::OnRemoteCfgComplete(bool /*success*/) {
+    // A failed fetch hands back the last activated values or the defaults, so it resets nothing.
+    ZuvRemoteCfgs::UpdateFromRemote();
+}
+
+void FiBManager::ResetStatics() {
+    instance = nullptr;
+    m_remoteConfigDefaults.clear();
+    HRemoteCfg::IsPending = false;
+}
+
+void FiBManager::Awake() {
+    if (!instance) {
+        instance = this;
+        platform::DontDestroyOnLoad(&gameObject());
+    } else if (instance != this) {
+        platform::Destroy(&gameObject());
+    }
+}
+
+void FiBManager::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void FiBManager::Start() {
+    if (instance != this) return;
+    PreSetupRemote();
+    auto& client = RemoteConfigClient::Get();
+    dependencyStatus = client.CheckDependencies();
+    if (dependencyStatus == RemoteConfigClient::DEPENDENCY_AVAILABLE) {
+        InitializeRemote();
+    } else {
+        client.FixDependenciesAsync([this] {
+            dependencyStatus = RemoteConfigClient::Get().CheckDependencies();
+            if (dependencyStatus == RemoteConfigClient::DEPENDENCY_AVAILABLE)
+                InitializeRemote();
+            else
+                Log::Error("Could not resolve all remote config dependencies: " +
+                           std::to_string(dependencyStatus));
+        });
+    }
+    Invoke([this] { FetchData(); }, 1.f);
+}
+
+void FiBManager::PreSetupRemote() {
+    ZuvRemoteCfgs::AddToRemote();
+}
+
+void FiBManager::InitializeRemote() {
+    HRemoteCfg::Initialize(m_remoteConfigDefaults);
+}
+
+void FiBManager::FetchData() {
+    HRemoteCfg::FetchData();
+}
+
+} // namespace Zuv

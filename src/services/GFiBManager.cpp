@@ -1,0 +1,19 @@
+#include "services/GFiBManager.h"
+
+#include "platform/core/GameObject.h"
+#include "services/ZuvAdsHandler.h"
+#include "services/ZuvRemoteCfgs.h"
+
+namespace Zuv {
+
+void GFiBManager::PreSetupRemote() {
+    ZuvRemoteCfgs::AddToRemote();
+    ZuvAdsHandler::Initialize();
+}
+
+void GFiBManager::Initialize() {
+    if (instance) return;
+    platform::GameObject::Create("GFiBManager")->AddComponent<GFiBManager>();
+}
+
+} // namespace Zuv

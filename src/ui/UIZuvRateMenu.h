@@ -1,0 +1,22 @@
+// A plain rate page: a rate button that opens the store page, and close buttons.
+#pragma once
+#include <functional>
+
+#include "ui/UIPage.h"
+
+namespace Zuv {
+
+class UIZuvRateMenu final : public UIPage {
+public:
+    static inline UIZuvRateMenu* instance = nullptr;
+    // Set by advertising: no interstitial after the player went to rate the game.
+    static inline std::function<void()> ignoreInterstitial;
+
+    void OnButtonClicked(platform::Button& button) override;
+    void OnBackButtonDown() override {} // the page's own update answers the back key
+    void Awake() override;
+    void Update() override;
+    void OnDestroy() override;
+};
+
+} // namespace Zuv
