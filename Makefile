@@ -1,7 +1,7 @@
 # Two commands for a newcomer: `make play` and `make test`. Both install what is missing first.
 JOBS ?= $(shell nproc)
 
-.PHONY: deps build play test test-release test-asan fuzz bench clean
+.PHONY: deps build play test test-release test-asan fuzz fuzz-long bench clean
 
 deps:
 	bash scripts/deps.sh
@@ -31,6 +31,12 @@ fuzz: deps
 	cmake --preset fuzz >/dev/null
 	cmake --build build/fuzz -j$(JOBS)
 	cd build/fuzz && ctest --output-on-failure -L fuzz
+
+# Every fuzz target for 10 minutes, all at once; findings land in build/fuzz-long/tests/fuzz/.
+fuzz-long: deps
+	cmake --preset fuzz -B build/fuzz-long -DVORLIX_FUZZ_SECONDS=600 >/dev/null
+	cmake --build build/fuzz-long -j$(JOBS)
+	cd build/fuzz-long && ctest --output-on-failure -L fuzz -j5
 
 # Everything CI runs: release and sanitizer builds with all their tests, then short fuzz runs.
 test: test-release test-asan fuzz

@@ -1,6 +1,7 @@
 // The vorlix executable: parses the command line, sets up the engine and runs the game.
 #include <CLI/CLI.hpp>
 
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -23,10 +24,13 @@
 #include "platform/sdk/HouseAdsNetwork.h"
 #include "platform/sdk/RemoteConfigLocal.h"
 #include "platform/storage/Paths.h"
+#include "content/LevelCheck.h"
 #include "content/LevelDump.h"
 #include "progress/SaveData.h"
 #include "progress/ZuvSaver.h"
 #include "scenes/GameScenes.h"
+#include "scenes/PlayLevel.h"
+#include "scenes/StartupChecks.h"
 #include "scenes/RunLoop.h"
 #include "scenes/StartupClock.h"
 #include "services/ZuvCrossPromotionHandler.h"
@@ -46,6 +50,9 @@ struct Options {
     bool printSave = false;
     int dumpLevel = -1;
     bool dumpCatalogue = false;
+    std::string checkLevel; // a level file to check
+    std::string playLevel;  // a level file to play
+    bool ephemeral = false;  // play in a throw-away data folder
     bool mute = false;
     bool stats = false;
     bool direct = false;       // developer: straight into the game scene
@@ -69,6 +76,24 @@ bool ParseWindowSize(const std::string& s, int& w, int& h) {
     w = std::stoi(s.substr(0, x));
     h = std::stoi(s.substr(x + 1));
     return w >= 64 && h >= 64 && w <= 16384 && h <= 16384;
+}
+
+// An integer option with one documented range and one short message for anything outside it.
+template <class T>
+void IntOption(CLI::App& app, const char* name, T& target, long long lo, long long hi, const std::string& help) {
+    app.add_option_function<std::string>(
+           name,
+           [name, &target, lo, hi](const std::string& text) {
+               long long v = 0;
+               const char* end = text.data() + text.size();
+               auto [ptr, ec] = std::from_chars(text.data(), end, v);
+               if (ec != std::errc() || ptr != end || v < lo || v > hi)
+                   throw CLI::ValidationError(std::string(name) + " wants a whole number from " + std::to_string(lo) +
+                                              " to " + std::to_string(hi) + " (got '" + text.substr(0, 24) + "')");
+               target = static_cast<T>(v);
+           },
+           help + " (" + std::to_string(lo) + ".." + std::to_string(hi) + ")")
+        ->type_name("N");
 }
 
 int Fail(const std::string& msg) {
@@ -185,19 +210,22 @@ int main(int argc, char** argv) {
     Options opt;
     CLI::App app{"Vorlix: steer the snake through the rings of the tube."};
     app.add_flag("--headless", opt.headless, "Run without a window, sound or real clock");
-    app.add_option("--frames", opt.frames, "Stop after N frames")->check(CLI::NonNegativeNumber);
+    IntOption(app, "--frames", opt.frames, 0, 1000000000, "Stop after N frames");
     app.add_option("--data-dir", opt.dataDir, "Folder for the save file and preferences");
-    app.add_option("--seed", opt.seed, "Seed of the shared random source");
+    IntOption(app, "--seed", opt.seed, 0, 4294967295LL, "Seed of the shared random source");
     app.add_flag("--log", opt.log, "Print the engine log to stderr");
     app.add_flag("--offline", opt.offline, "Act as if there were no internet connection");
     app.add_option("--autoplay", opt.autoplayMode, "Let the built-in pilot play: good (default) or bad")
         ->expected(0, 1)
         ->check(CLI::IsMember({"", "good", "bad"}));
-    app.add_option("--runs", opt.runs, "Stop after N finished runs")->check(CLI::PositiveNumber);
+    IntOption(app, "--runs", opt.runs, 1, 1000000, "Stop after N finished runs");
     app.add_flag("--print-save", opt.printSave, "Print the saved player record as one JSON line and exit");
-    app.add_option("--dump-level", opt.dumpLevel, "Print a freshly generated level N as one JSON line and exit")
-        ->check(CLI::NonNegativeNumber);
+    IntOption(app, "--dump-level", opt.dumpLevel, 0, Zuv::SaveData::MAX_LEVEL,
+              "Print level N as played (designed or freshly generated) as one JSON line and exit");
     app.add_flag("--dump-catalogue", opt.dumpCatalogue, "Print one JSON line per ring template and exit");
+    app.add_option("--check-level", opt.checkLevel, "Check a level file, print every problem and exit (1 if any)");
+    app.add_option("--play-level", opt.playLevel, "Play one level file; the save is not touched");
+    app.add_flag("--ephemeral", opt.ephemeral, "Play without saving anything (a throw-away data folder)");
     app.add_flag("--mute", opt.mute, "Play without sound");
     app.add_flag("--stats", opt.stats, "At exit, print frame-time median, 95th and 99th percentile, draw calls and peak memory");
     app.add_flag("--direct", opt.direct, "Developer start: skip the logo and loading screens");
@@ -205,9 +233,8 @@ int main(int argc, char** argv) {
                  "At exit, print the milliseconds from process start to the first, loading and game frames");
     app.add_option("--window", opt.window, "Window size in pixels, WxH (default 540x960)");
     auto* shot = app.add_option("--screenshot", opt.screenshot, "Write frame --screenshot-frame as PNG, then exit");
-    app.add_option("--screenshot-frame", opt.screenshotFrame, "Frame to capture (default 30)")
-        ->check(CLI::PositiveNumber)
-        ->needs(shot);
+    IntOption(app, "--screenshot-frame", opt.screenshotFrame, 1, 1000000, "Frame to capture (default 30)");
+    app.get_option("--screenshot-frame")->needs(shot);
     app.add_option("--remote-config", opt.remoteConfig, "Address of the remote settings (http, https or file)");
     app.add_option("--ad-fill", opt.adFill, "Share of ad requests the house-ad network fills, 0 to 1 (default 1)")
         ->check(CLI::Range(0.0, 1.0));
@@ -231,8 +258,11 @@ int main(int argc, char** argv) {
     if (!opt.screenshot.empty() && opt.screenshot.back() == '/')
         return Fail("--screenshot wants a file name, not a folder");
 
+    if (app.count("--data-dir") && opt.dataDir.empty()) return Fail("--data-dir wants a folder name");
+
     // The bootstrapper switches the log off for good; a developer's --log keeps it on.
     Zuv::ZuvGameLoader::keepLogOutput = opt.log;
+    platform::Log::SetEnabled(opt.log);
     if (!opt.dataDir.empty()) platform::Paths::SetPersistentDataPath(opt.dataDir);
     const bool tool = opt.printSave || opt.dumpLevel >= 0 || opt.dumpCatalogue;
     if (tool) platform::Log::SetEnabled(opt.log); // no bootstrapper runs on these paths
@@ -253,14 +283,21 @@ int main(int argc, char** argv) {
     ads.latencyMs = opt.adLatencyMs;
     ads.autoCloseSeconds = opt.autoplay ? 1.f : 0.f; // the pilot does not tap adverts away
     platform::HouseAdsNetwork::Configure(ads);
-    if (opt.seed) platform::Random::InitState(opt.seed);
     if (!opt.promoHost.empty()) Zuv::ZuvCrossPromotionHandler::SetHost(opt.promoHost);
     Zuv::ZuvCrossPromotionHandler::s_openPageWhenAvailable = opt.promo;
 
+    // Read-only tools: no lock, nothing written.
+    if (!opt.checkLevel.empty()) return content::LevelCheck::CheckFile(opt.checkLevel, stdout);
     if (opt.dumpLevel >= 0 || opt.dumpCatalogue) {
+        if (opt.seed) platform::Random::InitState(opt.seed);
         platform::Engine engine; // templates are read from prototypes
         return opt.dumpLevel >= 0 ? content::LevelDump::DumpLevel(opt.dumpLevel, stdout)
                                   : content::LevelDump::DumpCatalogue(stdout);
     }
+    // A session: the content it needs, then a data folder of its own, and only then the save.
+    if (int rc = scenes::CheckEssentialContent()) return rc;
+    if (!opt.playLevel.empty() && !scenes::PreparePlayLevel(opt.playLevel)) return 1;
+    if (int rc = scenes::OpenDataFolder(opt.ephemeral && opt.playLevel.empty())) return rc;
+    if (opt.seed) platform::Random::InitState(opt.seed);
     return opt.headless ? RunHeadless(opt) : RunWindow(opt, width, height);
 }

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "content/DesignedLevels.h"
 #include "content/RingRecipes.h"
 #include "gameplay/LevelDataJson.h"
 #include "gameplay/SDLevelEntity.h"
@@ -32,14 +33,20 @@ int LevelDump::DumpLevel(int id, std::FILE* out) {
     }
     auto* res = LoadCatalogue(stderr);
     if (!res) return 1;
+    auto print = [&](const Snake::LevelData& level, bool designed) {
+        nlohmann::json j = nlohmann::json::parse(Snake::LevelDataJson::ToJson(level));
+        j["designed"] = designed;
+        std::fprintf(out, "%s\n", j.dump().c_str());
+        return 0;
+    };
+    if (auto designed = DesignedLevels::At(id)) return print(*designed, true);
     std::string why;
     auto level = Snake::SDLevelEntity::BuildLevel(id, *res, &why);
     if (!level) {
         std::fprintf(stderr, "vorlix: %s\n", why.c_str());
         return 1;
     }
-    std::fprintf(out, "%s\n", Snake::LevelDataJson::ToJson(*level).c_str());
-    return 0;
+    return print(*level, false);
 }
 
 int LevelDump::DumpCatalogue(std::FILE* out) {

@@ -7,7 +7,8 @@ namespace content {
 
 class LevelDump {
 public:
-    // Prints one freshly generated level; returns the process exit code (1 when it cannot be built).
+    // Prints level N as the game would play it: the designed one for a designed index, else a freshly
+    // generated one, with "designed": true or false. Returns the exit code (1 when it cannot be built).
     static int DumpLevel(int id, std::FILE* out);
     static int DumpCatalogue(std::FILE* out);
 };

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
+#include <limits>
 
 #include "content/TubeGeometry.h"
 #include "platform/core/Log.h"
@@ -42,11 +44,26 @@ bool Overlap(ArcDef a, ArcDef b) {
     return false;
 }
 
-ArcDef GapArc(const GapDef& g) { return {g.at - g.width / 2, g.at + g.width / 2}; }
+ArcDef GapArc(const GapDef& g) {
+    return {g.at - g.width / 2, g.at + g.width / 2};
+}
 
+// A number that fits a float; anything else (a string, 1e300) reads as NaN, which every range check below
+// refuses.
 float Num(const json& j, const char* key, float fallback) {
     auto it = j.find(key);
-    return it != j.end() && it->is_number() ? it->get<float>() : fallback;
+    if (it == j.end()) return fallback;
+    if (!it->is_number()) return std::numeric_limits<float>::quiet_NaN();
+    const double v = it->get<double>();
+    return std::isfinite(v) && std::fabs(v) <= std::numeric_limits<float>::max()
+               ? static_cast<float>(v)
+               : std::numeric_limits<float>::quiet_NaN();
+}
+
+bool Finite(std::initializer_list<float> values) {
+    for (float v : values)
+        if (!std::isfinite(v)) return false;
+    return true;
 }
 
 std::optional<ObstacleDef> ReadTemplate(const json& j, std::string& why) {
@@ -55,10 +72,11 @@ std::optional<ObstacleDef> ReadTemplate(const json& j, std::string& why) {
         return std::nullopt;
     }
     ObstacleDef d;
-    d.name = j.value("name", std::string());
+    if (auto it = j.find("name"); it != j.end() && it->is_string()) d.name = it->get<std::string>();
     d.diff = Num(j, "diff", 0);
     d.weight = Num(j, "weight", 10);
-    d.trapNumber = static_cast<int>(Num(j, "trap", 0));
+    const float trap = Num(j, "trap", 0); // checked below; cast only once in range
+    d.trapNumber = trap >= 0 && trap <= 100 ? static_cast<int>(trap) : -1;
     d.minRot = Num(j, "minRot", 0);
     if (auto it = j.find("gaps"); it != j.end() && it->is_array())
         for (const auto& g : *it)
@@ -69,23 +87,37 @@ std::optional<ObstacleDef> ReadTemplate(const json& j, std::string& why) {
     if (auto it = j.find("swing"); it != j.end() && it->is_array())
         for (const auto& s : *it)
             if (s.is_object())
-                d.swings.push_back({Num(s, "centre", 0), Num(s, "amplitude", 0), Num(s, "width", 0),
-                                    Num(s, "speed", 1), s.value("randomDir", false)});
+                d.swings.push_back(
+                    {Num(s, "centre", 0), Num(s, "amplitude", 0), Num(s, "width", 0), Num(s, "speed", 1),
+                     s.contains("randomDir") && s["randomDir"].is_boolean() && s["randomDir"].get<bool>()});
 
     auto bad = [&](const std::string& w) {
         why = platform::Str("template \"", d.name, "\": ", w);
         return std::nullopt;
     };
     if (d.name.empty()) return bad("has no name");
-    if (d.diff < 0 || d.diff > 10) return bad("difficulty outside 0..10");
-    if (!(d.weight > 0)) return bad("weight must be positive");
+    for (const auto& g : d.gaps)
+        if (!Finite({g.at, g.width})) return bad("a gap has an angle or width that is not a number");
+    for (const auto& a : d.deadly)
+        if (!Finite({a.from, a.to})) return bad("a deadly arc has an end that is not a number");
+    for (const auto& w : d.swings)
+        if (!Finite({w.centre, w.amplitude, w.width, w.speed}))
+            return bad("a blade has a value that is not a number");
+    if (!(d.diff >= 0 && d.diff <= 10)) return bad("difficulty outside 0..10");
+    // Weights are summed as floats and turned into whole numbers: keep every sum far from overflowing.
+    if (!(d.weight > 0 && d.weight <= MAX_WEIGHT))
+        return bad(platform::Str("weight must be above 0 and at most ", MAX_WEIGHT));
+    if (d.trapNumber < 0) return bad("trap count outside 0..100");
+    if (!(d.minRot >= 0 && d.minRot <= 360)) return bad("minRot outside 0..360");
     if (d.gaps.empty()) return bad("has no gap");
     for (size_t i = 0; i < d.gaps.size(); ++i) {
         const auto& g = d.gaps[i];
+        if (!std::isfinite(g.at)) return bad("a gap has no finite angle");
         if (g.width < TubeGeometry::GAP_MIN_WIDTH || g.width > TubeGeometry::GAP_MAX_WIDTH)
             return bad(platform::Str("gap at ", g.at, " is ", g.width, " degrees wide"));
         for (size_t k = 0; k < i; ++k)
-            if (Overlap(GapArc(g), GapArc(d.gaps[k]))) return bad(platform::Str("gaps at ", g.at, " overlap"));
+            if (Overlap(GapArc(g), GapArc(d.gaps[k])))
+                return bad(platform::Str("gaps at ", g.at, " overlap"));
         for (const auto& a : d.deadly)
             if (a.to <= a.from || Overlap(a, GapArc(g)))
                 return bad(platform::Str("deadly arc ", a.from, "..", a.to, " is empty or reaches a gap"));
@@ -101,10 +133,14 @@ std::optional<ObstacleDef> ReadTemplate(const json& j, std::string& why) {
 
 std::vector<ArcDef> ObstacleDef::SolidArcs() const {
     std::vector<ArcDef> blocked;
-    for (const auto& g : gaps) Split(GapArc(g), blocked);
-    for (const auto& a : deadly) Split(a, blocked);
-    for (const auto& s : swings) Split(s.Sweep(), blocked);
-    std::sort(blocked.begin(), blocked.end(), [](const ArcDef& a, const ArcDef& b) { return a.from < b.from; });
+    for (const auto& g : gaps)
+        Split(GapArc(g), blocked);
+    for (const auto& a : deadly)
+        Split(a, blocked);
+    for (const auto& s : swings)
+        Split(s.Sweep(), blocked);
+    std::sort(blocked.begin(), blocked.end(),
+              [](const ArcDef& a, const ArcDef& b) { return a.from < b.from; });
     std::vector<ArcDef> solid;
     float at = 0;
     for (const auto& b : blocked) {
@@ -118,8 +154,9 @@ std::vector<ArcDef> ObstacleDef::SolidArcs() const {
         solid.erase(solid.begin());
     }
     // Slivers thinner than a degree only make bad triangles.
-    solid.erase(std::remove_if(solid.begin(), solid.end(), [](const ArcDef& a) { return a.to - a.from < 1.f; }),
-                solid.end());
+    solid.erase(
+        std::remove_if(solid.begin(), solid.end(), [](const ArcDef& a) { return a.to - a.from < 1.f; }),
+        solid.end());
     return solid;
 }
 

@@ -26,6 +26,9 @@ struct SwingDef {
     ArcDef Sweep() const { return {centre - amplitude - width / 2, centre + amplitude + width / 2}; }
 };
 
+// The largest weight a template may carry.
+inline constexpr float MAX_WEIGHT = 10000.f;
+
 struct ObstacleDef {
     std::string name;
     float diff = 0;

@@ -2,24 +2,36 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+#include <limits>
+
 namespace Snake {
 
 using nlohmann::json;
 
 namespace {
-json Vec(platform::Vector3 v) { return json{{"x", v.x}, {"y", v.y}, {"z", v.z}}; }
+json Vec(platform::Vector3 v) {
+    return json{{"x", v.x}, {"y", v.y}, {"z", v.z}};
+}
 bool ReadVec(const json& j, platform::Vector3& out) {
     if (!j.is_object()) return false;
     for (int i = 0; i < 3; ++i) {
         auto it = j.find(std::string(1, "xyz"[i]));
         if (it == j.end() || !it->is_number()) return false;
-        out[i] = it->get<float>();
+        // Only what a float holds: a larger number would not survive being written back.
+        const double v = it->get<double>();
+        if (!std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max()) return false;
+        out[i] = static_cast<float>(v);
     }
     return true;
 }
 bool ReadInt(const json& j, const char* key, int32_t& out) {
     auto it = j.find(key);
     if (it == j.end() || !it->is_number_integer()) return false;
+    if (it->is_number_unsigned() ? it->get<uint64_t>() > uint64_t(std::numeric_limits<int32_t>::max())
+                                 : it->get<int64_t>() < std::numeric_limits<int32_t>::min() ||
+                                       it->get<int64_t>() > std::numeric_limits<int32_t>::max())
+        return false;
     out = it->get<int32_t>();
     return true;
 }
@@ -40,7 +52,8 @@ std::optional<LevelData> LevelDataJson::FromJson(std::string_view text, std::str
     json j = json::parse(text.begin(), text.end(), nullptr, false);
     if (j.is_discarded() || !j.is_object()) return fail("not a JSON object");
     LevelData level;
-    if (!ReadInt(j, "ID", level.ID) || !ReadInt(j, "PipeLength", level.PipeLength)) return fail("no ID or PipeLength");
+    if (!ReadInt(j, "ID", level.ID) || !ReadInt(j, "PipeLength", level.PipeLength))
+        return fail("no ID or PipeLength");
     if (level.PipeLength < 0) return fail("negative PipeLength");
     auto obs = j.find("m_obstacles");
     if (obs == j.end() || !obs->is_array()) return fail("no m_obstacles list");

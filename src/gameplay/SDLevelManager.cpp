@@ -1,6 +1,7 @@
 #include "gameplay/SDLevelManager.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "fx/CombineEffect.h"
 #include "fx/ZuvAudioManager.h"
@@ -139,7 +140,9 @@ void SDLevelManager::LoadLevel(int lvlID) {
         m_colorPartenIndex = SDGameManager::I->m_rsManager->UpdateSkin(m_currentVortex);
     if (!m_levelTemplate) return;
     const LevelData* data = nullptr;
-    if (lvlID >= 0 && lvlID < static_cast<int>(m_dataLevels.size())) {
+    // A designed entry without rings stands for a file that could not be used: that index is generated.
+    if (lvlID >= 0 && lvlID < static_cast<int>(m_dataLevels.size()) &&
+        !m_dataLevels[static_cast<size_t>(lvlID)].m_obstacles.empty()) {
         data = &m_dataLevels[static_cast<size_t>(lvlID)];
     } else {
         // A lost level played again keeps its layout; a new index generates a new one.
@@ -249,7 +252,8 @@ void SDLevelManager::OnScore(SDObstacle& ob, bool perfect) {
     if (ob.m_isEndGame) return;
     const int step = (m_currentLevel ? m_currentLevel->m_id : 0) + 1;
     const int points = std::max(m_perfectCount * step, step);
-    m_score += points;
+    // The running score carries over every won level: it stops at the top instead of wrapping.
+    m_score = static_cast<int32_t>(std::min<int64_t>(int64_t{m_score} + points, INT32_MAX));
     if (m_perfectCount == 4) Invoke([this] { ShowFireHeadText(); }, 0.15f);
     ShowTextPopup("<size=80%><sprite=0></size>" + std::to_string(points), Color::Black(), 3);
     SetLabel(m_scoreText, std::to_string(m_score));
@@ -321,7 +325,8 @@ void SDLevelManager::OnNewSnakeBodyAdd(Transform* tm) {
 }
 
 void SDLevelManager::EatPickup(Transform* tm) {
-    UserStorage::Data().m_diamond += 1; // saved with the next save, at the latest when the run ends
+    int32_t& diamonds = UserStorage::Data().m_diamond; // saved with the next save, at the latest when the run ends
+    if (diamonds < INT32_MAX) ++diamonds;
     if (m_eatDiamondEffect && tm) m_eatDiamondEffect->Play(tm->position(), nullptr);
     Zuv::ZuvAudioManager::Play("EatDiamond", 1);
 }

@@ -8,10 +8,13 @@ using namespace platform;
 
 void SDResourcesManager::CheckFreeSkins() {
     Zuv::SaveData& data = Zuv::UserStorage::Data();
-    const int using_ = data.m_currentSkin;
+    // A record from outside may name skins this catalogue lacks: those fall back to the first.
+    auto count = [](size_t n) { return n ? static_cast<int32_t>(n) : -1; };
+    data.ClampForRun(count(m_skinsCondition.size()), count(m_pipeSkins.size()));
+    std::vector<int32_t> free;
     for (size_t i = 0; i < m_skinsCondition.size(); ++i)
-        if (m_skinsCondition[i].Coins < 1) data.SetSkinOwned(static_cast<int>(i));
-    data.SetCurrentSkin(using_);
+        if (m_skinsCondition[i].Coins < 1) free.push_back(static_cast<int32_t>(i));
+    data.GrantSkins(free);
 }
 
 int SDResourcesManager::UpdateSkin(int skin) {

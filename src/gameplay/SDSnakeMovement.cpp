@@ -60,8 +60,7 @@ void SDSnakeMovement::Start() {
         ready = false;
     }
     m_beginSize = m_oldSize;
-    for (int i = 0; i < m_beginSize - 1; ++i)
-        AddBodyPart();
+    AddBodyParts(m_beginSize - 1);
     m_testAddBody = false;
     if (ready && lm) lm->OnGameReady();
 }
@@ -114,25 +113,40 @@ bool SDSnakeMovement::IsReady() const {
 }
 
 SnakeTarget* SDSnakeMovement::AddBodyPart() {
-    if (m_bodyParts.empty() || !m_bodyParts.back() || !m_bodyPartTemplate.valid()) return nullptr;
-    SnakeTarget* tail = m_bodyParts.back().get();
-    const Vector3 pos = tail->transform().position();
-    const Quaternion rot = tail->transform().rotation();
-    GameObject* go = Instantiate(m_bodyPartTemplate, pos, rot, &transform());
-    SnakeTarget* t = go->GetComponent<SnakeTarget>();
-    if (!t) return nullptr;
-    // Inserted behind the head: the new segment travels up the body to its place.
-    m_bodyParts.insert(m_bodyParts.begin() + 1, Ref<SnakeTarget>(t));
-    tail->m_target = &t->transform();
-    t->SetID(tail->GetID() + 1);
+    return AddBodyParts(1);
+}
+
+// Each new segment starts where the tail is and goes in behind the head, so it travels up the body to its
+// place. Many at once (a big snake at start-up) take one pass over the body, not one per segment.
+SnakeTarget* SDSnakeMovement::AddBodyParts(int count) {
+    if (count <= 0 || m_bodyParts.empty() || !m_bodyParts.back() || !m_bodyPartTemplate.valid())
+        return nullptr;
+    std::vector<Ref<SnakeTarget>> added;
+    added.reserve(static_cast<size_t>(count));
+    for (int n = 0; n < count; ++n) {
+        // The tail as it would be after the segments added so far: with only the head, the first one added.
+        SnakeTarget* tail =
+            m_bodyParts.size() == 1 && !added.empty() ? added.front().get() : m_bodyParts.back().get();
+        if (!tail) break;
+        GameObject* go = Instantiate(m_bodyPartTemplate, tail->transform().position(),
+                                     tail->transform().rotation(), &transform());
+        SnakeTarget* t = go->GetComponent<SnakeTarget>();
+        if (!t) break;
+        tail->m_target = &t->transform();
+        added.emplace_back(t);
+    }
+    if (added.empty()) return nullptr;
+    // The newest sits right behind the head.
+    m_bodyParts.insert(m_bodyParts.begin() + 1, added.rbegin(), added.rend());
     for (size_t i = 1; i < m_bodyParts.size(); ++i) {
         if (!m_bodyParts[i]) continue;
         m_bodyParts[i]->SetID(static_cast<int>(i));
         const float k = Mathf::Clamp01(static_cast<float>(i) / MAX_SNAKE_COUNT);
         m_bodyParts[i]->transform().SetLocalScale(Vector3(1 - MIN_SCALE * k));
     }
-    t->UpdateSkin();
-    return t;
+    for (auto& t : added)
+        t->UpdateSkin();
+    return added.back().get();
 }
 
 void SDSnakeMovement::OnFixedUpdate() {

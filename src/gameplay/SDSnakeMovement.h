@@ -33,6 +33,7 @@ public:
     void OnDisableFerverMode();
     void UpdateSkin();
     SnakeTarget* AddBodyPart();
+    SnakeTarget* AddBodyParts(int count); // the last one added
     SnakeTarget* GetNext(const SnakeTarget* curr) const;
     bool IsReady() const;
     void Death();

@@ -2,15 +2,11 @@
 
 #include <algorithm>
 #include <limits>
-#include <nlohmann/json.hpp>
+#include <unordered_set>
 
 #include "progress/UserStorage.h"
 
 namespace Zuv {
-
-SaveData::SaveData() {
-    Reset();
-}
 
 void SaveData::SaveNow() {
     // Without an engine there is no player storage to save through (tools, plain record tests).
@@ -34,15 +30,22 @@ void SaveData::SetCurrentSkin(int32_t skin) {
     SaveNow();
 }
 
-bool SaveData::IsSkinOwned(int32_t skin) const {
-    return std::find(m_skinsOwned.begin(), m_skinsOwned.end(), skin) != m_skinsOwned.end();
-}
-
 void SaveData::SetSkinOwned(int32_t skin) {
     if (IsSkinOwned(skin)) return;
     m_skinsOwned.push_back(skin);
     m_currentSkin = skin;
     SaveNow();
+}
+
+void SaveData::GrantSkins(const std::vector<int32_t>& skins) {
+    std::unordered_set<int32_t> owned(m_skinsOwned.begin(), m_skinsOwned.end());
+    bool changed = false;
+    for (int32_t skin : skins)
+        if (owned.insert(skin).second) {
+            m_skinsOwned.push_back(skin);
+            changed = true;
+        }
+    if (changed) SaveNow();
 }
 
 void SaveData::SetVortexSkin(int32_t skin) {
@@ -56,84 +59,6 @@ void SaveData::RemoveDiamonds(int32_t diamonds) {
     const int64_t left = static_cast<int64_t>(m_diamond) - diamonds;
     m_diamond = static_cast<int32_t>(std::clamp<int64_t>(left, 0, std::numeric_limits<int32_t>::max()));
     SaveNow();
-}
-
-void SaveData::Reset() {
-    m_videoCount = 0;
-    m_currentLevel = 0;
-    if (!IsSkinOwned(0)) m_skinsOwned.push_back(0);
-    m_currentSkin = 0;
-    m_vortexSkin = 0;
-}
-
-std::string SaveData::ToJson() const {
-    std::string s;
-    s.reserve(160);
-    s += "{\"m_videoCount\":";
-    s += std::to_string(m_videoCount);
-    s += ",\"m_currentLevel\":";
-    s += std::to_string(m_currentLevel);
-    s += ",\"m_diamond\":";
-    s += std::to_string(m_diamond);
-    s += ",\"m_skinsOwned\":[";
-    for (size_t i = 0; i < m_skinsOwned.size(); ++i) {
-        if (i) s += ',';
-        s += std::to_string(m_skinsOwned[i]);
-    }
-    s += "],\"m_currentSkin\":";
-    s += std::to_string(m_currentSkin);
-    s += ",\"m_consecutiveDays\":";
-    s += std::to_string(m_consecutiveDays);
-    s += ",\"m_vortexSkin\":";
-    s += std::to_string(m_vortexSkin);
-    s += '}';
-    return s;
-}
-
-namespace {
-bool ReadInt(const nlohmann::json& v, int32_t& out) {
-    if (!v.is_number_integer()) return false;
-    if (v.is_number_unsigned()) {
-        auto u = v.get<uint64_t>();
-        if (u > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) return false;
-        out = static_cast<int32_t>(u);
-        return true;
-    }
-    auto i = v.get<int64_t>();
-    if (i < std::numeric_limits<int32_t>::min() || i > std::numeric_limits<int32_t>::max()) return false;
-    out = static_cast<int32_t>(i);
-    return true;
-}
-} // namespace
-
-std::optional<SaveData> SaveData::FromJson(std::string_view text) {
-    nlohmann::json j = nlohmann::json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
-    if (!j.is_object()) return std::nullopt;
-    SaveData d;
-    struct Field {
-        const char* key;
-        int32_t SaveData::*member;
-    };
-    static constexpr Field ints[] = {{"m_videoCount", &SaveData::m_videoCount},
-                                     {"m_currentLevel", &SaveData::m_currentLevel},
-                                     {"m_diamond", &SaveData::m_diamond},
-                                     {"m_currentSkin", &SaveData::m_currentSkin},
-                                     {"m_consecutiveDays", &SaveData::m_consecutiveDays},
-                                     {"m_vortexSkin", &SaveData::m_vortexSkin}};
-    for (const Field& f : ints) {
-        auto it = j.find(f.key);
-        if (it != j.end() && !ReadInt(*it, d.*f.member)) return std::nullopt;
-    }
-    if (auto it = j.find("m_skinsOwned"); it != j.end()) {
-        if (!it->is_array()) return std::nullopt;
-        d.m_skinsOwned.clear();
-        for (const auto& v : *it) {
-            int32_t skin = 0;
-            if (!ReadInt(v, skin)) return std::nullopt;
-            d.m_skinsOwned.push_back(skin);
-        }
-    }
-    return d;
 }
 
 } // namespace Zuv

@@ -19,6 +19,9 @@ public:
     int32_t m_consecutiveDays = 0; // read by skin unlock conditions, never changed by the game
     int32_t m_vortexSkin = 0;      // track skin in use
 
+    // The highest level index the game plays; a stored number past it plays this one.
+    static constexpr int32_t MAX_LEVEL = 9999;
+
     SaveData();
 
     int32_t CurrentLevel() const { return m_currentLevel; }
@@ -30,6 +33,12 @@ public:
     bool IsCurrentSkin(int32_t skin) const { return skin == m_currentSkin; }
     bool IsSkinOwned(int32_t skin) const;
     void SetSkinOwned(int32_t skin);
+    // Adds every skin not owned yet, in order, with one save; the skin in use stays.
+    void GrantSkins(const std::vector<int32_t>& skins);
+    // Brings what a run reads into range after loading a record from outside: level 0..MAX_LEVEL,
+    // diamonds 0 or more, the skins in use inside catalogues of these sizes (0 when not).
+    // True when something had to change.
+    bool ClampForRun(int32_t snakeSkinCount = -1, int32_t pipeSkinCount = -1);
     int32_t GetVortexSkin() const { return m_vortexSkin; }
     void SetVortexSkin(int32_t skin);
     bool IsCurrentVortex(int32_t skin) const { return skin == m_vortexSkin; }

@@ -1,6 +1,7 @@
 #include "progress/UserStorage.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/Notice.h"
 #include "platform/storage/Prefs.h"
 #include "progress/ZuvSaver.h"
 #include "services/ZuvGPGSHandler.h"
@@ -31,10 +32,23 @@ void UserStorage::Awake() {
     m_nRateRemainning = 10;
     if (auto loaded = ZuvSaver::Load<SaveData>()) {
         m_data = std::move(*loaded);
+        // A record from outside may hold numbers no run can use (a negative level, a huge one).
+        m_data.ClampForRun();
     } else {
-        if (ZuvSaver::IsExists()) platform::Log::Warning("The save file is unreadable; starting a fresh record");
         m_data = SaveData();
-        Save();
+        bool keepFile = false;
+        if (ZuvSaver::IsExists()) {
+            // One flipped character must not cost the player everything: the file is kept for rescue.
+            if (auto kept = ZuvSaver::KeepUnreadable()) {
+                platform::Notice::Say("the save file could not be read; it is kept as " + *kept +
+                                      " and a fresh record starts");
+            } else {
+                platform::Notice::Say("the save file " + ZuvSaver::FilePath() +
+                                      " could not be read nor moved aside; a fresh record starts");
+                keepFile = true;
+            }
+        }
+        if (!keepFile) Save();
     }
     m_nRunApp = platform::Prefs::GetInt(RUN_APP, 0);
     m_leaderboardNames[Index(LEADERBOARD::TOP_SCORE)] = GPGSIds::leaderboard_score_leaderboard;

@@ -53,8 +53,15 @@ public:
     // Never throws: false and an empty text on any failure.
     static bool TryDecrypt(std::string_view cipherText, std::string_view password, std::string& plainText);
 
+    // Save files written by this process, so tests can tell one save from many.
+    static uint64_t SaveCount() { return m_saveCount; }
+
     static void SetDirty(bool bB) { m_bDirty = bB; }
     static bool IsDirty() { return m_bDirty; }
+
+    // Moves a save file that cannot be loaded to "<file>.unreadable-<UTC time>" before a fresh record is
+    // written over it; only the newest `keep` such copies stay. The new path, or none when the move failed.
+    static std::optional<std::string> KeepUnreadable(std::string_view extend = {}, size_t keep = 3);
 
     // Full path of the file named by `extend` (empty: the game's save file).
     static std::string FilePath(std::string_view extend = {});
@@ -66,6 +73,7 @@ private:
     static std::optional<std::string> ReadPlainText(std::string_view extend);
 
     static inline bool m_bDirty = true;
+    static inline uint64_t m_saveCount = 0;
 };
 
 } // namespace Zuv

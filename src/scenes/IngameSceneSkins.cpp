@@ -7,6 +7,7 @@
 
 #include "content/IconArt.h"
 #include "platform/core/Log.h"
+#include "platform/core/Notice.h"
 #include "platform/storage/Resources.h"
 
 namespace scenes {
@@ -170,7 +171,7 @@ const SkinCatalogue& GameSkins() {
         std::string error = "file missing";
         if (auto text = Resources::LoadText("skins.json"))
             if (auto cat = ParseSkinCatalogue(*text, &error)) return std::move(*cat);
-        Log::Warning("skins.json: " + error + "; using the built-in skins");
+        Notice::Say("assets/skins.json: " + error + "; using the built-in skins");
         return *ParseSkinCatalogue(R"({"snakeSkins":[{"name":"Lime","coins":0,"colors":["#7ED957FF"]}],
             "pipeSkins":[{"name":"Daylight","trailColor":"#C8D6E5FF","colors":["#F1F2F6FF"]}],
             "colorPatterns":{"light":[{"name":"Berry","colors":["#E84393FF"]}],

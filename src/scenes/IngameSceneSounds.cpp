@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/audio/Synth.h"
+#include "platform/core/Notice.h"
 #include "platform/storage/Resources.h"
 
 namespace scenes {
@@ -77,8 +78,10 @@ const std::vector<Zuv::SoundDesc>& GameSounds() {
         for (const std::string& n : names) {
             Zuv::SoundDesc s;
             s.name = n;
-            if (auto bytes = Resources::LoadBytes("sounds/" + n + ".wav"))
+            if (auto bytes = Resources::LoadBytes("sounds/" + n + ".wav")) {
                 s.clip = AudioClip::FromWav(*bytes);
+                if (!s.clip) Notice::Say("assets/sounds/" + n + ".wav cannot be read; a made-up sound plays instead");
+            }
             if (!s.clip) s.clip = Synthesise(n);
             s.volume = n == "Click" ? 0.6f : 0.9f;
             s.volumeVariance = n.rfind("Perfect", 0) == 0 ? 0.f : 0.1f;

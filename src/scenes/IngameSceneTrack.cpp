@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/DesignedLevels.h"
 #include "content/ObstacleCatalogue.h"
 #include "content/ProceduralMeshes.h"
 #include "content/RingRecipes.h"
@@ -117,7 +118,7 @@ SDLevelEntity* BuildTrack(Transform& root, const MaterialPtr& pipe01, const Mate
 }
 
 std::vector<LevelData> DesignedLevels() {
-    return {};
+    return content::DesignedLevels::Get();
 }
 
 } // namespace scenes

@@ -12,7 +12,7 @@ namespace scenes {
 
 Snake::SDLevelEntity* BuildTrack(platform::Transform& root, const platform::MaterialPtr& pipe01,
                                  const platform::MaterialPtr& pipe02);
-// Levels laid out by hand, by index. The game ships none yet: every level is generated.
+// Levels laid out by hand, by index (assets/levels/); an entry without rings is generated.
 std::vector<Snake::LevelData> DesignedLevels();
 
 } // namespace scenes

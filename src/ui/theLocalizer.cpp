@@ -2,6 +2,8 @@
 
 #include "foundation/TagFile.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Notice.h"
 
 namespace Zuv {
 
@@ -20,7 +22,8 @@ void theLocalizer::Awake() {
         return;
     }
     I = this;
-    Add(MENU_RESOURCE, false);
+    if (!Add(MENU_RESOURCE, false))
+        platform::Notice::Say(platform::Str("assets/", MENU_RESOURCE, ".txt is missing or unreadable; menu texts stay empty"));
     platform::DontDestroyOnLoad(&gameObject());
 }
 

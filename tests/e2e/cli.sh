@@ -16,6 +16,15 @@ printf '%s' "$out" | grep -q -- "--frobnicate" || fail "message does not name th
 "$bin" --headless --frames abc --data-dir "$data" >/dev/null 2>&1; rc=$?
 [ $rc -eq 2 ] || fail "--frames abc exited $rc"
 
+# Every integer option has one range and one short line for values outside it.
+for arg in "--frames 100000000000000000000" "--runs 0" "--runs 10000000" "--dump-level 99999999999" \
+           "--seed -1" "--frames 1e3" "--screenshot-frame 0 --screenshot x.png"; do
+  out=$("$bin" --headless $arg --data-dir "$data" 2>&1); rc=$?
+  [ $rc -eq 2 ] || fail "$arg exited $rc"
+  [ "$(printf '%s\n' "$out" | wc -l)" -eq 1 ] && [ ${#out} -lt 120 ] || fail "$arg: not one short line: $out"
+  printf '%s' "$out" | grep -q -- "${arg%% *} wants a whole number from" || fail "$arg: $out"
+done
+
 "$bin" --help | grep -q -- "--headless" || fail "--help lists no options"
 
 stats=$("$bin" --headless --frames 60 --stats --data-dir "$data" | tail -n 1)

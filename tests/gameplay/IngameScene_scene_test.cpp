@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "content/DesignedLevels.h"
 #include "fx/ZuvAudioManager.h"
 #include "fx/ZuvTextPopupHandler.h"
 #include "gameplay/CameraFollow.h"
@@ -164,7 +165,7 @@ TEST_F(RunScene, EveryPerfectPassRequestsOneSegmentAndTwoRequestsInOneStepAddOne
 }
 
 TEST_F(RunScene, LossCapsCompletionAtNinetyNineRunsItsTimelineAndReplaysTheSameLayout) {
-    Load(0);
+    Load(content::DesignedLevels::SHIPPED_COUNT); // the first generated index
     StartRun();
     ASSERT_TRUE(SDLevelManager::m_currentLevelData.has_value());
     const LevelData layout = *SDLevelManager::m_currentLevelData;
@@ -177,7 +178,7 @@ TEST_F(RunScene, LossCapsCompletionAtNinetyNineRunsItsTimelineAndReplaysTheSameL
     EXPECT_EQ(SDLevelManager::m_score, 0);
     EXPECT_TRUE(SDLevelManager::m_isNewRecord);
     EXPECT_EQ(Zuv::UserStorage::Instance()->GetLeaderboard(Zuv::LEADERBOARD::TOP_SCORE), 50);
-    EXPECT_EQ(Zuv::UserStorage::Data().m_currentLevel, 0);
+    EXPECT_EQ(Zuv::UserStorage::Data().m_currentLevel, content::DesignedLevels::SHIPPED_COUNT);
 
     // The woodpecker lands on the 20th frame, the head dies, the panel follows 1.35 s later.
     int frames = 0;

@@ -1,10 +1,14 @@
 // Preferences survive a kill; a damaged store starts fresh with one warning; files are replaced whole.
+#include <functional>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 #include "platform/core/Log.h"
+#include "platform/core/Notice.h"
 #include "platform/device/Device.h"
 #include "platform/storage/Files.h"
 #include "platform/storage/Paths.h"
@@ -45,19 +49,121 @@ TEST_F(StorageTest, PrefsKeepTypesAndSurviveSigkill) {
     EXPECT_EQ(Prefs::GetInt("SOUND_ON"), 1);
 }
 
-TEST_F(StorageTest, DamagedPrefsStartEmptyWithOneWarningAndKeepWorking) {
+namespace {
+// Lines the player would see on stderr while `fn` runs.
+template <class F> std::vector<std::string> Notices(F fn) {
+    std::vector<std::string> lines;
+    Notice::SetSink([&](std::string_view l) { lines.emplace_back(l); });
+    fn();
+    Notice::SetSink(nullptr);
+    return lines;
+}
+
+// A store with enough keys to span many pages, closed and checkpointed into the one file.
+void FillStore(int keys) {
+    for (int i = 0; i < keys; ++i)
+        Prefs::SetString("key" + std::to_string(i), std::string(40, 'a' + i % 26));
     Prefs::Close();
-    ASSERT_TRUE(Files::WriteAllText(Prefs::StorePath(), std::string(4096, 'x')));
-    int warnings = 0;
-    Log::SetEnabled(true);
-    Log::SetCapture([&](LogLevel l, std::string_view) { warnings += l == LogLevel::Warning; });
-    EXPECT_EQ(Prefs::GetInt("k", 7), 7);
-    Prefs::SetInt("k", 3);
-    EXPECT_EQ(Prefs::GetInt("k", 7), 3);
-    Log::SetCapture({});
-    Log::SetEnabled(false);
-    EXPECT_EQ(warnings, 1);
-    EXPECT_TRUE(Files::Exists(Prefs::StorePath() + ".damaged")) << "the damaged file is kept aside";
+}
+} // namespace
+
+TEST_F(StorageTest, OnlyADamagedStoreIsSetAsideAndEveryCopyIsKept) {
+    struct Case {
+        const char* name;
+        std::function<void()> damage;
+    };
+    const std::string store = Prefs::StorePath();
+    const Case cases[] = {
+        {"not a database", [&] { ASSERT_TRUE(Files::WriteAllText(store, std::string(4096, 'x'))); }},
+        // The header is sound, so the store opens; only the quick check finds the broken pages.
+        {"damaged pages",
+         [&] {
+             FillStore(400);
+             auto bytes = *Files::ReadAllText(store);
+             ASSERT_GT(bytes.size(), 5 * 4096u);
+             for (size_t i = 4 * 4096 + 8; i < 5 * 4096; i += 7)
+                 bytes[i] = static_cast<char>(0xA5);
+             ASSERT_TRUE(Files::WriteAllText(store, bytes));
+         }},
+        {"not a database again", [&] { ASSERT_TRUE(Files::WriteAllText(store, std::string(100, 'y'))); }},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        Prefs::Close();
+        c.damage();
+        ++n;
+        const auto lines = Notices([&] {
+            EXPECT_EQ(Prefs::GetInt("k", 7), 7) << c.name;
+            Prefs::SetInt("k", n);
+            EXPECT_EQ(Prefs::GetInt("k", 7), n) << c.name;
+        });
+        ASSERT_EQ(lines.size(), 1u) << c.name;
+        EXPECT_NE(lines[0].find("damaged-" + std::to_string(n)), std::string::npos) << lines[0];
+        EXPECT_FALSE(Prefs::IsInMemory()) << c.name << ": a fresh file store follows";
+        // Every earlier copy is still there: none is overwritten by the next.
+        for (int k = 1; k <= n; ++k)
+            EXPECT_TRUE(Files::Exists(store + ".damaged-" + std::to_string(k))) << c.name;
+    }
+    Prefs::Close();
+    EXPECT_EQ(Prefs::GetInt("k"), n) << "the fresh store is kept across opens";
+}
+
+TEST_F(StorageTest, AStoreThatCannotBeOpenedIsLeftAloneAndTheSessionRunsOnMemory) {
+    Prefs::SetInt("ZUV_VIBRATE", 0);
+    Prefs::Close();
+    // Something that is not a file where the store should be: nothing to repair, nothing to move.
+    testsupport::TempDir other;
+    Paths::SetPersistentDataPath(other.path());
+    ASSERT_TRUE(Files::CreateDirectories(Prefs::StorePath()));
+    const auto lines = Notices([&] {
+        EXPECT_EQ(Prefs::GetInt("ZUV_VIBRATE", 1), 1);
+        Prefs::SetInt("ZUV_VIBRATE", 0);
+        EXPECT_EQ(Prefs::GetInt("ZUV_VIBRATE", 1), 0) << "settings still work for the session";
+        EXPECT_TRUE(Prefs::IsInMemory());
+    });
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("for this session only"), std::string::npos) << lines[0];
+    EXPECT_TRUE(Files::IsDirectory(Prefs::StorePath()));
+    EXPECT_TRUE(Files::List(other.path(), "*damaged*").empty());
+    Prefs::Close();
+    Paths::SetPersistentDataPath(dataDir.path());
+}
+
+// A full disk must not cost the player's settings: the store is kept, and read back once there is room.
+TEST_F(StorageTest, AFullDiskKeepsTheStore) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to mount a small tmpfs";
+    testsupport::TempDir mnt;
+    if (std::system(("mount -t tmpfs -o size=256k tmpfs " + mnt.path() + " 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "cannot mount a tmpfs here";
+    Paths::SetPersistentDataPath(mnt.path());
+    Prefs::SetInt("ZUV_VIBRATE", 0);
+    Prefs::SetString("LAST_DAY", "2026-12-23");
+    Prefs::Close();
+    // Fill the disk to the last byte.
+    const std::string filler = mnt.File("filler");
+    {
+        FILE* f = std::fopen(filler.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        const std::string block(4096, 'z');
+        while (std::fwrite(block.data(), 1, block.size(), f) == block.size()) {
+        }
+        std::fclose(f);
+    }
+    const auto lines = Notices([&] {
+        EXPECT_EQ(Prefs::GetInt("ZUV_VIBRATE", 1), 0) << "the stored settings are still read";
+        Prefs::SetInt("RunApp", 5);
+        Prefs::Close();
+        Prefs::GetInt("RunApp");
+        Prefs::Close();
+    });
+    EXPECT_LE(lines.size(), 2u);
+    EXPECT_TRUE(Files::List(mnt.path(), "*damaged*").empty()) << "a full disk is not damage";
+    std::remove(filler.c_str());
+    EXPECT_EQ(Prefs::GetInt("ZUV_VIBRATE", 1), 0);
+    EXPECT_EQ(Prefs::GetString("LAST_DAY"), "2026-12-23");
+    Prefs::Close();
+    Paths::SetPersistentDataPath(dataDir.path());
+    std::system(("umount " + mnt.path()).c_str());
 }
 
 TEST_F(StorageTest, WholeFileWritesReplaceAtomicallyAndListByPattern) {

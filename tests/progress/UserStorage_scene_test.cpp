@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <string>
+#include <vector>
 
+#include "platform/core/Notice.h"
 #include "platform/device/Device.h"
 #include "platform/sdk/GameServicesLocal.h"
 #include "platform/storage/Files.h"
@@ -65,7 +68,7 @@ TEST_F(UserStorageTest, FirstLaunchSavesAFreshRecordAndCountsLaunches) {
     EXPECT_EQ(platform::Prefs::GetInt(UserStorage::RUN_APP, 0), 2);
 }
 
-TEST_F(UserStorageTest, StoredRecordIsLoadedAndDamagedOneReplacedAtOnce) {
+TEST_F(UserStorageTest, StoredRecordIsLoadedAndADamagedOneIsKeptAsideBeforeAFreshStart) {
     SaveData stored;
     stored.m_currentLevel = 9;
     stored.m_diamond = 31;
@@ -73,12 +76,27 @@ TEST_F(UserStorageTest, StoredRecordIsLoadedAndDamagedOneReplacedAtOnce) {
     UserStorage::Initialize();
     EXPECT_EQ(UserStorage::Data(), stored);
 
-    for (const char* damaged : {"", "   \n", "garbage", "AAAAAAAAAAAAAAAAAAAAAAAA"}) {
+    // One flipped character of a real save, then other kinds of damage.
+    std::string flipped = SaveText();
+    flipped[flipped.size() / 2] = flipped[flipped.size() / 2] == 'A' ? 'B' : 'A';
+    const std::string damages[] = {flipped, "", "   \n", "garbage", "AAAAAAAAAAAAAAAAAAAAAAAA"};
+    for (const std::string& damaged : damages) {
         Relaunch();
         std::ofstream(ZuvSaver::FilePath(), std::ios::binary) << damaged;
+        std::vector<std::string> lines;
+        platform::Notice::SetSink([&](std::string_view l) { lines.emplace_back(l); });
         UserStorage::Initialize();
+        platform::Notice::SetSink(nullptr);
         EXPECT_EQ(UserStorage::Data(), SaveData()) << damaged;
         EXPECT_EQ(ZuvSaver::Load<SaveData>(), SaveData()) << damaged;
+        ASSERT_EQ(lines.size(), 1u) << damaged;
+        // The line names the copy, and the copy holds the damaged bytes as they were.
+        const auto copies = platform::Files::List(dataDir.path(), "zuv_savedata.unreadable-*");
+        ASSERT_FALSE(copies.empty());
+        const std::string newest = dataDir.File(copies.back());
+        EXPECT_NE(lines[0].find(newest), std::string::npos) << lines[0];
+        EXPECT_EQ(platform::Files::ReadAllText(newest).value_or("?"), damaged);
+        EXPECT_LE(copies.size(), 3u) << "only a few copies are kept";
     }
 }
 

@@ -19,6 +19,8 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/gl/GLRenderBackend.h"
 #include "platform/storage/Paths.h"
+#include "progress/SaveData.h"
+#include "progress/ZuvSaver.h"
 #include "scenes/GameScenes.h"
 #include "support/SceneFixture.h"
 
@@ -95,6 +97,10 @@ TEST(IngameLook, ARunShowsTubeSnakeRingColoursAndTraps) {
     Random::InitState(20240607u);
     uint32_t next = 99;
     Entropy::SetSource([&next] { return next++; });
+    // Level 4 meets red parts early; level 1 keeps its single trap ring for the end.
+    Zuv::SaveData record;
+    record.m_currentLevel = 3;
+    ASSERT_TRUE(Zuv::ZuvSaver::Save(record));
     scenes::RegisterGameScenes(engine->scenes());
     engine->scenes().LoadSceneNow(scenes::FIRST_SCENE);
     ScriptedInput input;

@@ -121,6 +121,11 @@ std::vector<std::string> Files::List(const std::string& dir, const std::string& 
     return out;
 }
 
+bool Files::IsDirectory(const std::string& path) {
+    std::error_code ec;
+    return fs::is_directory(path, ec);
+}
+
 std::string Files::Join(const std::string& a, const std::string& b) { return (fs::path(a) / b).string(); }
 
 } // namespace platform

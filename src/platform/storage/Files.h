@@ -15,6 +15,7 @@ public:
     static bool WriteAllText(const std::string& path, std::string_view text);
     static bool WriteAllBytes(const std::string& path, const std::vector<uint8_t>& bytes);
     static bool Exists(const std::string& path);
+    static bool IsDirectory(const std::string& path);
     static bool Delete(const std::string& path);
     static bool CreateDirectories(const std::string& dir);
     // File names in `dir` matching a pattern with `*` and `?` (no folders), sorted.

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "platform/core/Log.h"
+#include "platform/core/Notice.h"
 #include "platform/storage/Files.h"
 #include "platform/storage/Paths.h"
 
@@ -31,34 +32,143 @@ struct Store {
         db = nullptr;
     }
 
-    bool TryOpen(const std::string& p) {
-        if (sqlite3_open_v2(p.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+    bool inMemory = false; // the file could not be used; this session's settings live in memory
+
+    // SQLite's result of the last failed open step, to tell damage from a full disk or a lock.
+    int failure = SQLITE_OK;
+
+    bool Step(const char* sql) {
+        char* msg = nullptr;
+        const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &msg);
+        sqlite3_free(msg);
+        if (rc != SQLITE_OK) failure = rc;
+        return rc == SQLITE_OK;
+    }
+
+    // The store passes SQLite's quick check: every page and index is readable.
+    bool QuickCheck() {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &st, nullptr) != SQLITE_OK) {
+            failure = sqlite3_errcode(db);
             return false;
+        }
+        bool ok = false;
+        int rc = sqlite3_step(st);
+        if (rc == SQLITE_ROW) {
+            const unsigned char* t = sqlite3_column_text(st, 0);
+            ok = t && std::string(reinterpret_cast<const char*>(t)) == "ok";
+            if (!ok) failure = SQLITE_CORRUPT;
+        } else {
+            failure = rc;
+        }
+        sqlite3_finalize(st);
+        return ok;
+    }
+
+    bool Prepare() {
+        const bool ok =
+            sqlite3_prepare_v2(db, "SELECT kind, value FROM prefs WHERE key=?", -1, &get, nullptr) ==
+                SQLITE_OK &&
+            sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO prefs(key, kind, value) VALUES(?,?,?)", -1, &set,
+                               nullptr) == SQLITE_OK &&
+            sqlite3_prepare_v2(db, "DELETE FROM prefs WHERE key=?", -1, &del, nullptr) == SQLITE_OK;
+        if (!ok) failure = sqlite3_errcode(db);
+        return ok;
+    }
+
+    bool TryOpen(const std::string& p) {
+        failure = SQLITE_OK;
+        const int rc = sqlite3_open_v2(p.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        if (rc != SQLITE_OK) {
+            failure = db ? sqlite3_extended_errcode(db) : rc;
+            return false;
+        }
         sqlite3_busy_timeout(db, 2000);
-        const char* setup = "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
-                            "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, kind INTEGER NOT NULL, "
-                            "value NOT NULL);"
-                            "SELECT count(*) FROM prefs;";
-        if (sqlite3_exec(db, setup, nullptr, nullptr, nullptr) != SQLITE_OK) return false;
-        return sqlite3_prepare_v2(db, "SELECT kind, value FROM prefs WHERE key=?", -1, &get, nullptr) == SQLITE_OK &&
-               sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO prefs(key, kind, value) VALUES(?,?,?)", -1, &set,
-                                  nullptr) == SQLITE_OK &&
-               sqlite3_prepare_v2(db, "DELETE FROM prefs WHERE key=?", -1, &del, nullptr) == SQLITE_OK;
+        return Step("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;") && QuickCheck() &&
+               Step("CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, kind INTEGER NOT NULL, value NOT "
+                    "NULL);"
+                    "SELECT count(*) FROM prefs;") &&
+               Prepare();
+    }
+
+    // Only what SQLite calls damage is set aside; a full disk, a lock or a refused permission is not.
+    bool IsDamage() const {
+        const int primary = failure & 0xff;
+        return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+    }
+
+    // The damaged store (with its journal files) goes to the first free prefs.sqlite.damaged-N.
+    void SetAside() {
+        std::string aside;
+        for (int n = 1; n < 1000; ++n) {
+            aside = Str(path, ".damaged-", n);
+            if (!Files::Exists(aside)) break;
+        }
+        for (const char* suffix : {"", "-wal", "-shm"}) {
+            std::string from = path + suffix;
+            if (Files::Exists(from)) std::rename(from.c_str(), (aside + suffix).c_str());
+        }
+        Notice::Say(
+            Str("the preferences store was damaged; it is kept as ", aside, " and the settings start fresh"));
+    }
+
+    // Settings for this session only, seeded from the file when it can at least be read.
+    bool OpenInMemory() {
+        Close();
+        if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI,
+                            nullptr) != SQLITE_OK)
+            return false;
+        sqlite3_limit(db, SQLITE_LIMIT_ATTACHED, 1);
+        if (!Step("CREATE TABLE prefs(key TEXT PRIMARY KEY, kind INTEGER NOT NULL, value NOT NULL);") ||
+            !Prepare())
+            return false;
+        std::string file = "file:";
+        for (char c : path) {
+            if (c == '?' || c == '#' || c == '%')
+                file += Str('%', std::hex, static_cast<int>(c));
+            else
+                file += c;
+        }
+        // Read-only first; with no room for the journal's shared memory, the main file alone (which holds
+        // everything up to the last clean close).
+        for (const char* mode : {"?mode=ro", "?mode=ro&immutable=1"}) {
+            sqlite3_stmt* attach = nullptr;
+            if (sqlite3_prepare_v2(db, "ATTACH DATABASE ? AS disk", -1, &attach, nullptr) != SQLITE_OK) break;
+            const std::string uri = file + mode;
+            sqlite3_bind_text(attach, 1, uri.c_str(), -1, SQLITE_TRANSIENT);
+            const bool attached = sqlite3_step(attach) == SQLITE_DONE;
+            sqlite3_finalize(attach);
+            if (!attached) continue;
+            const bool copied =
+                sqlite3_exec(db, "INSERT OR REPLACE INTO prefs SELECT key, kind, value FROM disk.prefs",
+                             nullptr, nullptr, nullptr) == SQLITE_OK;
+            sqlite3_exec(db, "DETACH DATABASE disk", nullptr, nullptr, nullptr);
+            if (copied) break;
+        }
+        inMemory = true;
+        return true;
     }
 
     bool Open() {
         if (db && path == Prefs::StorePath()) return true;
         Close();
+        inMemory = false;
         path = Prefs::StorePath();
         if (TryOpen(path)) return true;
+        const bool damaged = IsDamage();
+        const std::string why = sqlite3_errstr(failure);
         Close();
-        // Keep the damaged file for inspection and start empty; the game keeps running.
-        Log::Warning(Str("Preferences store ", path, " is damaged; starting with empty preferences"));
-        for (const char* suffix : {"", "-wal", "-shm"}) {
-            std::string from = path + suffix;
-            if (Files::Exists(from)) std::rename(from.c_str(), (path + ".damaged" + suffix).c_str());
+        if (damaged) {
+            SetAside();
+            if (TryOpen(path)) return true;
+            Close();
         }
-        if (TryOpen(path)) return true;
+        // The file stays as it is for a later session; nothing the player set is thrown away.
+        if (OpenInMemory()) {
+            Notice::Say(Str("the preferences store ", path, " cannot be used (", why,
+                            "); settings are kept for this session only"));
+            return true;
+        }
         Close();
         Log::Error(Str("Cannot open preferences store ", path));
         return false;
@@ -84,7 +194,10 @@ std::optional<Value> Read(const std::string& key) {
     sqlite3_bind_text(s.get, 1, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     std::optional<Value> out;
     if (sqlite3_step(s.get) == SQLITE_ROW) {
-        Value v{sqlite3_column_int(s.get, 0), sqlite3_column_int64(s.get, 1), sqlite3_column_double(s.get, 1), {}};
+        Value v{sqlite3_column_int(s.get, 0),
+                sqlite3_column_int64(s.get, 1),
+                sqlite3_column_double(s.get, 1),
+                {}};
         if (auto* t = sqlite3_column_text(s.get, 1)) v.s = reinterpret_cast<const char*>(t);
         out = v;
     }
@@ -92,8 +205,7 @@ std::optional<Value> Read(const std::string& key) {
     return out;
 }
 
-template <class Bind>
-void Write(const std::string& key, int kind, Bind bind) {
+template <class Bind> void Write(const std::string& key, int kind, Bind bind) {
     Store& s = S();
     if (!s.Open()) return;
     sqlite3_reset(s.set);
@@ -105,7 +217,13 @@ void Write(const std::string& key, int kind, Bind bind) {
 }
 } // namespace
 
-std::string Prefs::StorePath() { return Files::Join(Paths::PersistentDataPath(), "prefs.sqlite"); }
+bool Prefs::IsInMemory() {
+    return S().Open() && S().inMemory;
+}
+
+std::string Prefs::StorePath() {
+    return Files::Join(Paths::PersistentDataPath(), "prefs.sqlite");
+}
 
 int Prefs::GetInt(const std::string& key, int fallback) {
     auto v = Read(key);
@@ -136,7 +254,9 @@ void Prefs::SetString(const std::string& key, const std::string& value) {
     });
 }
 
-bool Prefs::HasKey(const std::string& key) { return Read(key).has_value(); }
+bool Prefs::HasKey(const std::string& key) {
+    return Read(key).has_value();
+}
 
 void Prefs::DeleteKey(const std::string& key) {
     Store& s = S();
@@ -152,6 +272,8 @@ void Prefs::DeleteAll() {
     if (s.Open()) sqlite3_exec(s.db, "DELETE FROM prefs", nullptr, nullptr, nullptr);
 }
 
-void Prefs::Close() { S().Close(); }
+void Prefs::Close() {
+    S().Close();
+}
 
 } // namespace platform

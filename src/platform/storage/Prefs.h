@@ -1,5 +1,6 @@
 // Durable key-value preferences (integers, floats, strings) in the data folder. Every set is committed
-// at once and survives a kill at any moment; a damaged store is moved aside and started fresh.
+// at once and survives a kill at any moment. A store SQLite finds damaged is moved aside and started
+// fresh; one that cannot be opened for other reasons is left alone and the session runs on memory.
 #pragma once
 #include <string>
 
@@ -21,6 +22,9 @@ public:
     // Closes the store; the next call reopens it (at the current data folder).
     static void Close();
     static std::string StorePath();
+    // True when the file could not be opened (full disk, no permission, a lock) and this session's
+    // settings live in memory only; the file is left as it was.
+    static bool IsInMemory();
 };
 
 } // namespace platform

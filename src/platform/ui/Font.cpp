@@ -19,7 +19,9 @@ FT_Library Library() {
     }();
     return lib;
 }
-FT_Face Face(void* f) { return static_cast<FT_Face>(f); }
+FT_Face Face(void* f) {
+    return static_cast<FT_Face>(f);
+}
 } // namespace
 
 Font::~Font() {
@@ -79,6 +81,15 @@ bool Font::Pack(int w, int h, int& x, int& y) {
     if (m_pages.empty()) m_penX = m_penY = 1, m_rowHeight = 0;
     if (m_penX + w + 1 > ATLAS_SIZE) m_penX = 1, m_penY += m_rowHeight + 1, m_rowHeight = 0;
     if (m_pages.empty() || m_penY + h + 1 > ATLAS_SIZE) {
+        // Full: start the atlas over rather than grow without end (every pixel size of every animated
+        // label adds glyphs). Labels see the new generation and lay their text out again; the old pages
+        // stay alive one more round, since quads made moments ago still point at them.
+        if (static_cast<int>(m_pages.size()) >= MAX_PAGES) {
+            m_retired = std::move(m_pages);
+            m_pages.clear();
+            m_glyphs.clear();
+            ++m_generation;
+        }
         auto page = std::make_shared<Texture>(ATLAS_SIZE, ATLAS_SIZE, Color(1, 1, 1, 0));
         page->wrapMode = WrapMode::Clamp;
         page->name = m_path + "#" + std::to_string(m_pages.size());
@@ -117,7 +128,8 @@ const Glyph& Font::GetGlyph(uint32_t cp, int px) {
             for (unsigned row = 0; row < bm.rows; ++row) {
                 int ty = y + int(bm.rows - 1 - row);
                 const uint8_t* src = bm.buffer + long(row) * bm.pitch;
-                for (unsigned col = 0; col < bm.width; ++col) dst[(size_t(ty) * ATLAS_SIZE + x + col) * 4 + 3] = src[col];
+                for (unsigned col = 0; col < bm.width; ++col)
+                    dst[(size_t(ty) * ATLAS_SIZE + x + col) * 4 + 3] = src[col];
             }
             page.MarkDirty(x, y, int(bm.width), int(bm.rows));
             g.page = int(m_pages.size()) - 1;

@@ -1,5 +1,6 @@
 // A TrueType font rasterised by FreeType into glyph atlases on demand, one glyph per pixel size, so text
-// is drawn 1:1 in window pixels and stays sharp at any window size.
+// is drawn 1:1 in window pixels and stays sharp at any window size. The atlas is bounded: when its pages
+// are full it starts over and its generation changes.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -12,11 +13,11 @@
 namespace platform {
 
 struct Glyph {
-    int page = -1;       // atlas page; -1 for empty glyphs (spaces)
+    int page = -1; // atlas page; -1 for empty glyphs (spaces)
     Vector2 uv0{0}, uv1{0};
-    Vector2 size{0};     // bitmap size in pixels
-    Vector2 bearing{0};  // left edge and top edge relative to the pen on the baseline
-    float advance = 0;   // pixels
+    Vector2 size{0};    // bitmap size in pixels
+    Vector2 bearing{0}; // left edge and top edge relative to the pen on the baseline
+    float advance = 0;  // pixels
 };
 
 class Font {
@@ -29,13 +30,18 @@ public:
 
     // The glyph of `codepoint` at `pixelSize`; rasterised and packed on first use.
     const Glyph& GetGlyph(uint32_t codepoint, int pixelSize);
-    float Ascender(int pixelSize);   // pixels above the baseline
-    float Descender(int pixelSize);  // pixels below the baseline (positive)
+    float Ascender(int pixelSize);  // pixels above the baseline
+    float Descender(int pixelSize); // pixels below the baseline (positive)
     float LineHeight(int pixelSize);
     const std::vector<TexturePtr>& pages() const { return m_pages; }
     const std::string& path() const { return m_path; }
 
+    // Changes whenever the atlas starts over: every glyph looked up before must be looked up again.
+    uint32_t generation() const { return m_generation; }
+
     static constexpr int ATLAS_SIZE = 1024;
+    // Pages of 4 MB each; past this many the atlas starts over (long sessions stay bounded).
+    static constexpr int MAX_PAGES = 4;
 
 private:
     Font() = default;
@@ -47,6 +53,8 @@ private:
     int m_currentSize = 0;
     std::unordered_map<uint64_t, Glyph> m_glyphs;
     std::vector<TexturePtr> m_pages;
+    std::vector<TexturePtr> m_retired; // the pages before the last start-over
+    uint32_t m_generation = 0;
     int m_penX = 1, m_penY = 1, m_rowHeight = 0;
 };
 

@@ -27,6 +27,9 @@ bool Label::Stale() {
     RectTransform* rt = rectTransform();
     Key k;
     k.font = FontFor(false).get();
+    // A font whose atlas started over invalidates every quad made from it.
+    k.fontGeneration = k.font ? k.font->generation() : 0;
+    if (const FontPtr heavy = FontFor(true); heavy && heavy.get() != k.font) k.fontGeneration += heavy->generation() << 16;
     k.fontSize = fontSize;
     k.scale = rt ? rt->worldScale().y : 1;
     k.lineSpacing = lineSpacing;

@@ -75,6 +75,7 @@ private:
     // What the cached layout was made from.
     struct Key {
         const Font* font = nullptr;
+        uint32_t fontGeneration = 0;
         float fontSize = 0, scale = 0, lineSpacing = 0;
         Vector2 size{0};
         Color color;
