@@ -216,7 +216,8 @@ void HouseAdsNetwork::Run() {
         auto next = std::min_element(m_tasks.begin(), m_tasks.end(),
                                      [](const Task& a, const Task& b) { return a.due < b.due; });
         if (next->due > Clock::now()) {
-            m_wake.wait_until(lock, next->due);
+            const Clock::time_point due = next->due; // a copy: a Load while waiting may move the tasks
+            m_wake.wait_until(lock, due);
             continue;
         }
         Task task = std::move(*next);
