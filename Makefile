@@ -1,7 +1,7 @@
 # Two commands for a newcomer: `make play` and `make test`. Both install what is missing first.
 JOBS ?= $(shell nproc)
 
-.PHONY: deps build play test test-release test-asan fuzz fuzz-long bench clean
+.PHONY: deps build play test test-release test-asan fuzz fuzz-long bench package clean
 
 deps:
 	bash scripts/deps.sh
@@ -40,6 +40,10 @@ fuzz-long: deps
 
 # Everything CI runs: release and sanitizer builds with all their tests, then short fuzz runs.
 test: test-release test-asan fuzz
+
+# A .deb of the release build (its dependencies come from the libraries the binary links).
+package: build
+	$(MAKE) -C build/release package
 
 bench: build
 	./build/release/tests/bench/vorlix_bench

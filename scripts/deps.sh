@@ -13,11 +13,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri libglx-mesa0 libegl-mesa0
   clang libclang-rt-14-dev openssl
-<<<<<<< HEAD
-  ffmpeg nginx-light
-=======
-  libcpp-httplib-dev
->>>>>>> net-client
+  ffmpeg nginx-light libcpp-httplib-dev
+  desktop-file-utils appstream dpkg-dev
 )
 
 missing=()

@@ -1,13 +1,23 @@
 // The vorlix executable: parses the command line, sets up the engine and runs the game.
 #include <CLI/CLI.hpp>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
+#include "content/AppIcon.h"
+#include "content/AssetFolder.h"
+#include "content/LevelDump.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -23,15 +33,17 @@
 #include "platform/render/null/NullRenderBackend.h"
 #include "platform/sdk/HouseAdsNetwork.h"
 #include "platform/sdk/RemoteConfigLocal.h"
+#include "platform/storage/Files.h"
 #include "platform/storage/Paths.h"
 #include "content/LevelCheck.h"
-#include "content/LevelDump.h"
 #include "progress/SaveData.h"
 #include "progress/ZuvSaver.h"
 #include "scenes/GameScenes.h"
+#include "scenes/Replay.h"
+#include "scenes/ReplaySession.h"
 #include "scenes/PlayLevel.h"
-#include "scenes/StartupChecks.h"
 #include "scenes/RunLoop.h"
+#include "scenes/StartupChecks.h"
 #include "scenes/StartupClock.h"
 #include "services/ZuvCrossPromotionHandler.h"
 #include "services/ZuvGameLoader.h"
@@ -65,7 +77,43 @@ struct Options {
     int adLatencyMs = 300;
     bool promo = false;
     std::string promoHost;
+    std::string screenshotAt; // moments to capture, comma-separated
+    std::string record;       // write a replay of every run here
+    std::string replay;       // play this replay back
+    std::optional<scenes::Replay> replayData;
 };
+
+// A replay file read and checked; the caller exits 2 when it is refused.
+std::optional<scenes::Replay> LoadReplay(const std::string& path) {
+    auto bytes = platform::Files::ReadAllBytes(path);
+    if (!bytes) {
+        std::fprintf(stderr, "vorlix: cannot read the replay %s\n", path.c_str());
+        return std::nullopt;
+    }
+    std::string error;
+    auto replay = scenes::Replay::Parse(bytes->data(), bytes->size(), error);
+    if (!replay) std::fprintf(stderr, "vorlix: %s: %s\n", path.c_str(), error.c_str());
+    return replay;
+}
+
+std::vector<std::string> SplitList(const std::string& list) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    while (!list.empty() && start <= list.size()) {
+        const size_t comma = std::min(list.find(',', start), list.size());
+        out.push_back(list.substr(start, comma - start));
+        start = comma + 1;
+    }
+    return out;
+}
+
+// `--screenshot shots/run.png` with the moment "fever" writes shots/run-fever.png.
+std::string MomentFile(const std::string& base, const std::string& moment) {
+    const size_t slash = base.find_last_of('/');
+    const size_t dot = base.find_last_of('.');
+    const bool ext = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    return (ext ? base.substr(0, dot) : base) + "-" + moment + ".png";
+}
 
 bool ParseWindowSize(const std::string& s, int& w, int& h) {
     const size_t x = s.find('x');
@@ -96,6 +144,62 @@ void IntOption(CLI::App& app, const char* name, T& target, long long lo, long lo
         ->type_name("N");
 }
 
+// A temporary data folder, removed again at exit.
+struct ScratchDir {
+    std::string path;
+    ScratchDir() {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "vorlix-replay-XXXXXX").string();
+        path = ::mkdtemp(tmpl.data()) ? tmpl : std::string();
+    }
+    ~ScratchDir() {
+        std::error_code ec;
+        if (!path.empty()) std::filesystem::remove_all(path, ec);
+    }
+};
+
+// The manual page vorlix(6), written from the same option table as --help.
+void PrintMan(const CLI::App& app) {
+    auto roff = [](std::string t) {
+        std::string out;
+        for (char c : t) {
+            if (c == '\\')
+                out += "\\e";
+            else if (c == '-')
+                out += "\\-";
+            else
+                out += c;
+        }
+        if (!out.empty() && (out[0] == '.' || out[0] == '\'')) out = "\\&" + out;
+        return out;
+    };
+    std::printf(".TH VORLIX 6 \"\" \"Vorlix %s\" \"Games\"\n", scenes::GameVersion());
+    std::printf(".SH NAME\nvorlix \\- steer a snake through the rings of a tube\n");
+    std::printf(".SH SYNOPSIS\n.B vorlix\n[\\fIOPTIONS\\fR]\n");
+    std::printf(".SH DESCRIPTION\n%s\n.PP\nDrag sideways, or hold the arrow keys, A and D, the d-pad or the "
+                "left stick, to "
+                "spin the snake around the tube and thread it through the gaps of the rings. Space, Enter or "
+                "the pad's A "
+                "start a run; in the menus the arrows or the stick move the focus and Enter or A press. "
+                "Escape or B is "
+                "the back key. F11 or Alt+Enter switches to full screen.\n",
+                roff(app.get_description()).c_str());
+    std::printf(".SH OPTIONS\n");
+    for (const CLI::Option* o :
+         app.get_options([](const CLI::Option* o) { return !o->get_group().empty(); })) {
+        std::string name = o->get_name(false, true);
+        const std::string type = o->get_type_name();
+        std::printf(".TP\n.B %s", roff(name).c_str());
+        if (o->get_expected_min() > 0 && !type.empty()) std::printf(" \\fI%s\\fR", roff(type).c_str());
+        std::printf("\n%s\n", roff(o->get_description()).c_str());
+    }
+    std::printf(
+        ".SH EXIT STATUS\n0 on success; 1 when the game cannot start (no display, a missing or damaged "
+        "assets folder) or a replay diverged; 2 for a bad option or a replay file it refuses.\n");
+    std::printf(
+        ".SH ENVIRONMENT\n.TP\n.B VORLIX_DATA_DIR\nfolder for the save file and preferences\n.TP\n"
+        ".B VORLIX_ASSETS_DIR\nthe game's data, instead of the share/vorlix folder next to the binary\n");
+}
+
 int Fail(const std::string& msg) {
     std::fprintf(stderr, "vorlix: %s\n", msg.c_str());
     return 2;
@@ -105,13 +209,26 @@ const char* FirstScene(const Options& opt) { return opt.direct ? scenes::DIRECT_
 
 int RunHeadless(const Options& opt) {
     platform::Engine engine;
-    auto* renderer =
-        engine.AddSystem(std::make_unique<platform::Renderer>(std::make_unique<platform::NullRenderBackend>()));
+    auto* renderer = engine.AddSystem(
+        std::make_unique<platform::Renderer>(std::make_unique<platform::NullRenderBackend>()));
     engine.AddSystem(platform::AudioSystem::CreateDefault(true));
     scenes::RegisterGameScenes(engine.scenes());
     platform::HeadlessHost host(engine);
+    if (opt.replayData) {
+        scenes::ReplayInput input;
+        engine.SetInputSource(&input);
+        const int rc = scenes::PlayReplay(
+            [&](float delta) {
+                engine.Tick(delta);
+                return true;
+            },
+            input, *opt.replayData, opt.replay);
+        engine.SetInputSource(nullptr);
+        return rc;
+    }
     engine.scenes().LoadSceneNow(FirstScene(opt));
     scenes::RunLoopOptions run;
+    run.record = opt.record;
     run.autoplay = opt.autoplay;
     run.badPilot = opt.autoplayMode == "bad";
     run.runs = opt.runs;
@@ -136,7 +253,27 @@ int RunHeadless(const Options& opt) {
     return rc;
 }
 
+// True when SDL will find no screen to open a window on (it would silently draw offscreen).
+bool NoDisplay() {
+    auto set = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v && *v;
+    };
+    return !set("SDL_VIDEODRIVER") && !set("DISPLAY") && !set("WAYLAND_DISPLAY");
+}
+
 int RunWindow(const Options& opt, int width, int height) {
+    if (NoDisplay()) {
+        // A bounded run (a capture, a frame or run limit) still works offscreen; play needs a screen.
+        if (opt.screenshot.empty() && opt.frames < 0 && opt.runs < 0 && opt.replay.empty()) {
+            std::fprintf(stderr,
+                         "vorlix: no display found (DISPLAY and WAYLAND_DISPLAY are unset); run "
+                         "'vorlix --headless' to play without a window, or start it under xvfb-run\n");
+            return 1;
+        }
+        std::fprintf(stderr, "vorlix: no display found; drawing offscreen instead, nothing will be shown\n");
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    }
     platform::Engine engine;
     platform::SdlHostConfig cfg;
     cfg.width = width;
@@ -151,7 +288,8 @@ int RunWindow(const Options& opt, int width, int height) {
     platform::Renderer* renderer = nullptr;
     try {
         host = std::make_unique<platform::SdlHost>(engine, cfg);
-        renderer = engine.AddSystem(std::make_unique<platform::Renderer>(std::make_unique<platform::GLRenderBackend>()));
+        renderer = engine.AddSystem(
+            std::make_unique<platform::Renderer>(std::make_unique<platform::GLRenderBackend>()));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "vorlix: cannot open the window: %s\n", e.what());
         return 1;
@@ -161,28 +299,55 @@ int RunWindow(const Options& opt, int width, int height) {
     engine.scenes().LoadSceneNow(FirstScene(opt));
 
     int result = -1;
-    if (capturing) {
+    scenes::RunMoments moments(SplitList(opt.screenshotAt));
+    if (capturing && !opt.screenshotAt.empty()) {
+        // Each moment once, the first time it happens; the session goes on.
+        host->SetBeforePresent([&] {
+            for (const std::string& m : moments.Poll()) {
+                const std::string file = MomentFile(opt.screenshot, m);
+                if (!renderer->CaptureScreenshot(file)) {
+                    std::fprintf(stderr, "vorlix: could not write the screenshot to %s\n", file.c_str());
+                    result = 1;
+                }
+            }
+        });
+    } else if (capturing) {
         host->SetBeforePresent([&] {
             if (platform::Time::frameCount < opt.screenshotFrame) return;
             if (result >= 0) return;
             if (renderer->CaptureScreenshot(opt.screenshot)) {
                 result = 0;
             } else {
-                std::fprintf(stderr, "vorlix: could not write the screenshot to %s\n", opt.screenshot.c_str());
+                std::fprintf(stderr, "vorlix: could not write the screenshot to %s\n",
+                             opt.screenshot.c_str());
                 result = 1;
             }
             host->RequestQuit();
         });
     }
+    if (opt.replayData) {
+        scenes::ReplayInput input;
+        engine.SetInputSource(&input);
+        const int rc = scenes::PlayReplay(
+            [&](float delta) {
+                host->SetNextDelta(delta);
+                return host->Step();
+            },
+            input, *opt.replayData, opt.replay);
+        engine.SetInputSource(nullptr);
+        renderer->ShutdownBackend();
+        return rc != 0 ? rc : std::max(result, 0);
+    }
     // The pilot's finger replaces the mouse.
     platform::ScriptedInput pilotInput;
-    if (opt.autoplay) engine.SetInputSource(&pilotInput);
+    if (opt.autoplay) host->steering().SetInner(pilotInput);
     scenes::RunLoopOptions run;
     run.autoplay = opt.autoplay;
     run.badPilot = opt.autoplayMode == "bad";
     run.runs = opt.runs;
     run.frames = opt.frames;
     run.seed = opt.seed;
+    run.record = opt.record;
     platform::FrameStats stats;
     scenes::StartupClock startup;
     scenes::RunLoop(
@@ -196,8 +361,9 @@ int RunWindow(const Options& opt, int width, int height) {
         opt.autoplay ? &pilotInput : nullptr, run);
     if (opt.stats) stats.Print(stdout);
     if (opt.startupTimes) startup.Print(stdout);
-    if (opt.autoplay) engine.SetInputSource(nullptr);
+    if (opt.autoplay) host->steering().SetInner(host->input());
     renderer->ShutdownBackend(); // while the GL context still exists
+    if (!opt.screenshotAt.empty()) return std::max(result, 0);
     if (capturing && result < 0) {
         std::fprintf(stderr, "vorlix: the window closed before frame %ld\n", opt.screenshotFrame);
         return 1;
@@ -242,6 +408,18 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(0, 60000));
     app.add_flag("--promo", opt.promo, "Open the full-screen cross-promotion page over home once a video is ready");
     app.add_option("--promo-host", opt.promoHost, "Address of the file host with the cross-promotion list and videos");
+    app.add_option("--screenshot-at", opt.screenshotAt,
+                   "With --screenshot FILE: write FILE-MOMENT.png the first time each moment happens "
+                   "(ready, first-pass, fever, win-panel, lose-panel, level-up; comma-separated)")
+        ->needs(shot);
+    app.add_option("--record", opt.record, "Write a replay of every run of the session to FILE");
+    app.add_option("--replay", opt.replay,
+                   "Play the replay FILE back (headless or in the window) and check it");
+    // Build helpers, not shown in --help: the icon and the manual page of the install.
+    std::vector<std::string> writeIcon;
+    bool printMan = false;
+    app.add_option("--write-icon", writeIcon, "Write the icon: SIZE FILE")->expected(2)->group("");
+    app.add_flag("--print-man", printMan, "Print the manual page")->group("");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -251,12 +429,31 @@ int main(int argc, char** argv) {
         return 2;
     }
     opt.autoplay = app.count("--autoplay") > 0;
+    if (printMan) {
+        PrintMan(app);
+        return 0;
+    }
+    if (!writeIcon.empty()) {
+        const int size = std::atoi(writeIcon[0].c_str());
+        if (!content::AppIcon::Write(size, writeIcon[1]))
+            return Fail("cannot write the icon " + writeIcon[1]);
+        return 0;
+    }
     int width = 0, height = 0;
     if (!ParseWindowSize(opt.window, width, height))
         return Fail("--window wants WIDTHxHEIGHT in pixels, each 64..16384 (got '" + opt.window + "')");
-    if (opt.headless && !opt.screenshot.empty()) return Fail("--screenshot needs the window; drop --headless");
+    if (opt.headless && !opt.screenshot.empty())
+        return Fail("--screenshot needs the window; drop --headless");
     if (!opt.screenshot.empty() && opt.screenshot.back() == '/')
         return Fail("--screenshot wants a file name, not a folder");
+
+    for (const std::string& m : SplitList(opt.screenshotAt))
+        if (!scenes::RunMoments::Valid(m)) return Fail("--screenshot-at: unknown moment '" + m + "'");
+    if (!opt.record.empty() && !opt.replay.empty()) return Fail("--record and --replay cannot be combined");
+    if (!opt.replay.empty() && opt.autoplay)
+        return Fail("--replay plays the recorded input; drop --autoplay");
+    if (!opt.record.empty() && (opt.record.back() == '/' || std::filesystem::is_directory(opt.record)))
+        return Fail("--record wants a file name, not a folder");
 
     if (app.count("--data-dir") && opt.dataDir.empty()) return Fail("--data-dir wants a folder name");
 
@@ -276,15 +473,35 @@ int main(int argc, char** argv) {
         std::puts(data ? data->ToJson().c_str() : "unreadable save");
         return data ? 0 : 1;
     }
+    // Checked before anything loads: a broken install names its folder and leaves the save alone.
+    if (auto problem = content::AssetFolder::Problem(platform::Paths::AssetsPath())) {
+        std::fprintf(stderr, "vorlix: %s (reinstall the game, or point VORLIX_ASSETS_DIR at its assets)\n",
+                     problem->c_str());
+        return 1;
+    }
     if (opt.offline) platform::Device::Get().SetOffline(true);
     platform::RemoteConfigLocal::SetAddress(opt.remoteConfig);
     platform::HouseAdsSettings ads;
     ads.fillRate = opt.adFill;
     ads.latencyMs = opt.adLatencyMs;
     ads.autoCloseSeconds = opt.autoplay ? 1.f : 0.f; // the pilot does not tap adverts away
+    // Recorded and replayed sessions show no adverts: their timing is the network's, not the run's.
+    if (!opt.record.empty() || !opt.replay.empty()) ads.fillRate = 0;
     platform::HouseAdsNetwork::Configure(ads);
     if (!opt.promoHost.empty()) Zuv::ZuvCrossPromotionHandler::SetHost(opt.promoHost);
     Zuv::ZuvCrossPromotionHandler::s_openPageWhenAvailable = opt.promo;
+    // A recording without a seed takes a fresh one, so that its playback can draw the same numbers.
+    if (!opt.record.empty() && !opt.seed) opt.seed = platform::Entropy::NewSeed() | 1u;
+    std::unique_ptr<ScratchDir> replayData;
+    if (!opt.replay.empty()) {
+        opt.replayData = LoadReplay(opt.replay);
+        if (!opt.replayData) return 2;
+        opt.seed = opt.replayData->seed;
+        // A playback never writes the player's save or preferences: it runs on a scratch folder.
+        replayData = std::make_unique<ScratchDir>();
+        platform::Paths::SetPersistentDataPath(replayData->path);
+    }
+    if (opt.seed) scenes::SeedSession(opt.seed);
 
     // Read-only tools: no lock, nothing written.
     if (!opt.checkLevel.empty()) return content::LevelCheck::CheckFile(opt.checkLevel, stdout);
@@ -298,6 +515,5 @@ int main(int argc, char** argv) {
     if (int rc = scenes::CheckEssentialContent()) return rc;
     if (!opt.playLevel.empty() && !scenes::PreparePlayLevel(opt.playLevel)) return 1;
     if (int rc = scenes::OpenDataFolder(opt.ephemeral && opt.playLevel.empty())) return rc;
-    if (opt.seed) platform::Random::InitState(opt.seed);
     return opt.headless ? RunHeadless(opt) : RunWindow(opt, width, height);
 }

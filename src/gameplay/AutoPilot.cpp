@@ -38,7 +38,8 @@ float AngleOf(Vector3 p) {
 }
 } // namespace
 
-AutoPilot::AutoPilot(Skill skill, uint32_t seed) : m_skill(skill), m_state(seed ? seed : 1) {}
+AutoPilot::AutoPilot(Skill skill, uint32_t seed, Controls controls)
+    : m_skill(skill), m_controls(controls), m_state(seed ? seed : 1) {}
 
 float AutoPilot::NextRandom() {
     m_state ^= m_state << 13;
@@ -92,7 +93,19 @@ float AutoPilot::BadTarget(const SDObstacle& ring, float headAngle) {
 }
 
 float AutoPilot::Steer(const SDLevelManager& lm) {
+    float spin = 0;
+    const float wanted = WantedSpin(lm, spin);
+    // Spin change this frame: drags against the spin count three times.
+    const float delta = wanted - spin;
+    if (lm.m_player->m_speedFactor <= 0) return 0;
+    float dx = delta / lm.m_player->m_speedFactor;
+    if (spin * dx < 0) dx /= 3;
+    return Mathf::Clamp(dx, -60.f, 60.f);
+}
+
+float AutoPilot::WantedSpin(const SDLevelManager& lm, float& spin) {
     const SDPlayer& player = *lm.m_player;
+    spin = 0;
     if (!player.m_snakeHeadBody || !player.m_bodyTest || !lm.m_currentLevel) return 0;
     const Vector3 head = player.m_snakeHeadBody->transform().position();
     const float headAngle = AngleOf(head);
@@ -104,7 +117,7 @@ float AutoPilot::Steer(const SDLevelManager& lm) {
         if (z < head.z - 0.6f) continue;
         if (!next || z < next->transform().position().z) next = ob.get();
     }
-    const float spin = player.m_bodyTest->angularVelocity().z;
+    spin = player.m_bodyTest->angularVelocity().z;
     float wanted = 0;
     if (next) {
         float target = 0;
@@ -121,19 +134,60 @@ float AutoPilot::Steer(const SDLevelManager& lm) {
         if (aim) wanted = Mathf::Clamp(Wrap(target - headAngle) * 6.f, -6.f, 6.f);
     }
     if (m_skill == Skill::Bad) wanted += (NextRandom() * 2 - 1) * 2.f; // a shaky hand
-    // Spin change this frame: drags against the spin count three times.
-    const float delta = wanted - spin;
-    if (player.m_speedFactor <= 0) return 0;
-    float dx = delta / player.m_speedFactor;
-    if (spin * dx < 0) dx /= 3;
-    return Mathf::Clamp(dx, -60.f, 60.f);
+    return wanted;
+}
+
+void AutoPilot::HoldOnly(ScriptedInput& input, KeyCode key) {
+    for (KeyCode k : {KeyCode::Left, KeyCode::Right, KeyCode::Space})
+        if (k != key && input.keyHeld(k)) input.ReleaseKey(k);
+    if (key != KeyCode::COUNT && !input.keyHeld(key)) input.PressKey(key);
+}
+
+// Keys only steer at one rate, so the pilot holds a key while it is off target and lets go on target
+// (letting go stops the spin at once, as lifting a finger does).
+void AutoPilot::UpdateKeys(ScriptedInput& input, SDLevelManager* lm) {
+    if (m_tapFrames > 0) {
+        if (--m_tapFrames == 0) HoldOnly(input, KeyCode::COUNT);
+        return;
+    }
+    if (!lm || !lm->m_player || !lm->IsGameReady() || lm->IsFinished()) {
+        HoldOnly(input, KeyCode::COUNT);
+        if (lm && lm->IsFinished() && lm->m_losePanel && lm->m_losePanel->activeSelf()) {
+            input.PressKey(KeyCode::Space); // the tap that replays
+            m_tapFrames = 1;
+        }
+        return;
+    }
+    if (!lm->IsGameStarted()) {
+        input.PressKey(KeyCode::Space); // the tap that starts the run
+        m_tapFrames = 1;
+        return;
+    }
+    float spin = 0;
+    const float wanted = WantedSpin(*lm, spin);
+    constexpr float ON_TARGET = 0.5f; // wanted spin below which the head is close enough to the gap
+    HoldOnly(input, wanted > ON_TARGET    ? KeyCode::Right
+                    : wanted < -ON_TARGET ? KeyCode::Left
+                                          : KeyCode::COUNT);
 }
 
 void AutoPilot::Update(ScriptedInput& input, int screenWidth, int screenHeight) {
     const Vector2 centre(screenWidth * 0.5f, screenHeight * 0.35f);
     SDLevelManager* lm = SDLevelManager::I;
+    // The keys steer; a prompt over the game is answered with the pointer, as with a mouse at hand.
+    if (m_controls == Controls::Keys) {
+        Zuv::UIHandler* ui = Zuv::UIHandler::I();
+        if (!m_answering && !(ui && ui->HaveModalNode())) {
+            UpdateKeys(input, lm);
+            return;
+        }
+        HoldOnly(input, KeyCode::COUNT);
+    }
     if (m_tapFrames > 0) {
-        if (--m_tapFrames == 0) input.Release();
+        if (--m_tapFrames == 0) {
+            input.Release();
+            m_answering = false;
+        }
         return;
     }
     // A prompt over the game (the rating question, a notice) is answered as a player who plays on would.
@@ -147,6 +201,7 @@ void AutoPilot::Update(ScriptedInput& input, int screenWidth, int screenHeight) 
                 if (b && b->gameObject().activeInHierarchy() && b->gameObject().name() == answer) {
                     input.Press(b->GetComponent<RectTransform>()->worldRect().center());
                     m_tapFrames = 1;
+                    m_answering = true;
                     return;
                 }
         return;

@@ -9,6 +9,9 @@
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
 #include "services/ZuvAdsHandler.h"
+#include "scenes/GameScenes.h"
+#include "scenes/IngameScene.h"
+#include "scenes/ReplaySession.h"
 
 namespace scenes {
 
@@ -27,10 +30,13 @@ int RunLoop(const std::function<bool()>& step, platform::ScriptedInput* pilotInp
             const RunLoopOptions& options) {
     std::unique_ptr<Snake::AutoPilot> pilot;
     if (options.autoplay && pilotInput)
-        pilot = std::make_unique<Snake::AutoPilot>(options.badPilot ? Snake::AutoPilot::Skill::Bad
-                                                                    : Snake::AutoPilot::Skill::Good,
-                                                   options.seed ? options.seed : 7u);
+        pilot = std::make_unique<Snake::AutoPilot>(
+            options.badPilot ? Snake::AutoPilot::Skill::Bad : Snake::AutoPilot::Skill::Good,
+            options.seed ? options.seed : 7u,
+            options.pilotKeys ? Snake::AutoPilot::Controls::Keys : Snake::AutoPilot::Controls::Pointer);
     long finished = 0;
+    std::unique_ptr<ReplayRecorder> recorder;
+    if (!options.record.empty()) recorder = std::make_unique<ReplayRecorder>(options.record, options.seed);
     // A run's line is printed when its scene ends, so it can say how many interstitials the run showed
     // (they come after the result: on the lose panel, or on the way to the next level).
     std::optional<Snake::RunReport> unprinted;
@@ -38,18 +44,15 @@ int RunLoop(const std::function<bool()>& step, platform::ScriptedInput* pilotInp
     int adsBefore = Zuv::ZuvAdsHandler::s_interstitialsShown;
     auto print = [&] {
         if (!unprinted) return;
-        const Snake::RunReport& r = *unprinted;
         const int ads = Zuv::ZuvAdsHandler::s_interstitialsShown - adsBefore;
         adsBefore = Zuv::ZuvAdsHandler::s_interstitialsShown;
-        std::printf("{\"run\":%ld,\"level\":%d,\"result\":\"%s\",\"score\":%d,\"percent\":%d,\"size\":%d,"
-                    "\"frames\":%d,\"ads\":%d}\n",
-                    finished, r.level, r.won ? "won" : "lost", r.score, r.percent, r.size, r.frames, ads);
-        std::fflush(stdout);
+        PrintRunLine(finished, *unprinted, ads, options.record);
         unprinted.reset();
     };
     SDLevelManager::s_onRunFinished = [&](const Snake::RunReport& r) {
         print();
         ++finished;
+        if (recorder) recorder->OnRunFinished(r);
         unprinted = r;
         unprintedScene = platform::Engine::Current().scenes().activeHandle();
     };
@@ -60,6 +63,7 @@ int RunLoop(const std::function<bool()>& step, platform::ScriptedInput* pilotInp
         if (pilot) pilot->Update(*pilotInput, platform::Screen::width(), platform::Screen::height());
         if (!step()) break;
         if (unprinted && platform::Engine::Current().scenes().activeHandle() != unprintedScene) print();
+        if (recorder) recorder->AfterFrame();
         if (options.runs > 0 && finished >= options.runs) {
             const int scene = platform::Engine::Current().scenes().activeHandle();
             if (lastScene < 0) lastScene = scene;
@@ -68,6 +72,79 @@ int RunLoop(const std::function<bool()>& step, platform::ScriptedInput* pilotInp
     }
     print();
     SDLevelManager::s_onRunFinished = nullptr;
+    if (recorder && !recorder->Flush()) {
+        std::fprintf(stderr, "vorlix: could not write the replay to %s\n", options.record.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+void PrintRunLine(long run, const Snake::RunReport& r, int ads, const std::string& replayPath) {
+    std::string replay;
+    if (!replayPath.empty()) {
+        replay = ",\"replay\":\"";
+        for (char c : replayPath) {
+            if (c == '"' || c == '\\') replay += '\\';
+            if (static_cast<unsigned char>(c) >= 0x20) replay += c;
+        }
+        replay += '"';
+    }
+    std::printf("{\"run\":%ld,\"level\":%d,\"result\":\"%s\",\"score\":%d,\"percent\":%d,\"size\":%d,"
+                "\"frames\":%d,\"ads\":%d%s}\n",
+                run, r.level, r.won ? "won" : "lost", r.score, r.percent, r.size, r.frames, ads, replay.c_str());
+    std::fflush(stdout);
+}
+
+int PlayReplay(const std::function<bool(float delta)>& stepWith, ReplayInput& input, const Replay& replay,
+               const std::string& path) {
+    platform::Engine& engine = platform::Engine::Current();
+    std::optional<Snake::RunReport> report;
+    SDLevelManager::s_onRunFinished = [&report](const Snake::RunReport& r) { report = r; };
+    struct Reset {
+        ~Reset() { SDLevelManager::s_onRunFinished = nullptr; }
+    } reset;
+    auto diverged = [](size_t run, size_t frame, const char* what) {
+        std::fprintf(stderr, "vorlix: the replay diverged at run %zu, frame %zu: %s\n", run, frame, what);
+        return 1;
+    };
+    // The session again from its first frame, as the recording booted it.
+    engine.scenes().LoadSceneNow(FIRST_SCENE);
+    size_t next = 0; // the next run to start
+    const SDLevelManager* runOf = nullptr;
+    if (replay.runs.empty()) return 0;
+    const uint32_t last = replay.runs.back().finishFrame;
+    for (uint32_t k = 0; k <= last; ++k) {
+        // A run begins at the frame after its game scene was loaded, exactly where the recording began it.
+        if (next < replay.runs.size() && k == replay.runs[next].startFrame) {
+            if (!SDLevelManager::I || SDLevelManager::I == runOf)
+                return diverged(next + 1, k, "the game scene was not loaded at the run's start");
+            runOf = SDLevelManager::I;
+            PrepareReplayRun(replay.runs[next]);
+            report.reset();
+            ++next;
+        }
+        const ReplayFrame& f = replay.frames[k];
+        input.next = &f;
+        const bool more = stepWith(f.delta);
+        input.next = nullptr;
+        const size_t run = next; // 1-based number of the run this frame belongs to (0: before the first)
+        if (RunStateHash() != f.hash) return diverged(run, k + 1, "the run's state differs");
+        if (run > 0 && k == replay.runs[run - 1].finishFrame) {
+            const ReplayRun& r = replay.runs[run - 1];
+            if (!report) return diverged(run, k + 1, "the run did not finish");
+            if (!(ReplayResult{report->won, report->score, report->percent, report->size, report->frames} ==
+                  r.result))
+                return diverged(run, k + 1, "the result differs");
+            // Recorded sessions show no adverts (their timing is not the run's), so neither does this.
+            PrintRunLine(static_cast<long>(run), *report, 0, path);
+        }
+        if (!more) return 0; // the window was closed
+    }
+    // As after a recorded session's last run, its timeline plays on (untouched) until the scene reloads
+    // or six seconds pass, so its panels can be seen and captured.
+    const int scene = engine.scenes().activeHandle();
+    for (int f = 0; f < 360 && engine.scenes().activeHandle() == scene; ++f)
+        if (!stepWith(1.f / 60.f)) break;
     return 0;
 }
 

@@ -3,24 +3,45 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "platform/host/HeadlessHost.h"
 #include "platform/input/ScriptedInput.h"
+
+namespace Snake {
+struct RunReport;
+}
 
 namespace scenes {
 
 struct RunLoopOptions {
     bool autoplay = false;
     bool badPilot = false;
-    long runs = -1;   // stop after this many finished runs (-1: no limit)
-    long frames = -1; // stop after this many frames (-1: no limit)
+    bool pilotKeys = false; // the pilot steers with the arrow keys instead of the pointer
+    long runs = -1;         // stop after this many finished runs (-1: no limit)
+    long frames = -1;       // stop after this many frames (-1: no limit)
     uint32_t seed = 0;
+    std::string record; // write a replay of every run here
+    // Called after each frame is drawn and before it is shown (window captures read it there).
+    std::function<void()> afterDraw;
 };
+
+struct Replay;
+class ReplayInput;
 
 // Runs frames through `step` (false when the host wants to quit); the pilot, if any, steers through
 // `pilotInput`, which must be the engine's input source. Returns the process exit code.
 int RunLoop(const std::function<bool()>& step, platform::ScriptedInput* pilotInput,
             const RunLoopOptions& options);
 int RunLoop(platform::HeadlessHost& host, const RunLoopOptions& options);
+
+// Plays `replay` back: boots the game, then feeds each run's frames through `input` (the engine's input
+// source) with their recorded deltas via `stepWith`, checking every frame's state. Prints the same JSON
+// lines as the recording; returns 0, or 1 with the run and frame where the playback diverged.
+int PlayReplay(const std::function<bool(float delta)>& stepWith, ReplayInput& input, const Replay& replay,
+               const std::string& path);
+
+// One finished run as the executable's JSON line (with the replay file when one is written).
+void PrintRunLine(long run, const Snake::RunReport& report, int ads, const std::string& replayPath);
 
 } // namespace scenes

@@ -15,6 +15,8 @@
 #include "ui/RadiusTouchUI.h"
 #include "ui/ShopPages.h"
 #include "ui/UIArt.h"
+#include "ui/MenuFocus.h"
+#include "ui/PauseOverlay.h"
 #include "ui/UIHandler.h"
 #include "ui/UIHome.h"
 #include "ui/UILeaderboard.h"
@@ -116,6 +118,8 @@ const Prefab& MenuSystem::Template() {
         ShopPages::Build(root.transform());
         BuildCrossPromotionPages(root.transform());
         root.AddComponent<UIHandler>();
+        root.AddComponent<MenuFocus>();
+        root.AddComponent<PauseOverlay>();
     });
     return prefab;
 }

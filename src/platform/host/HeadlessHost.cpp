@@ -3,15 +3,16 @@
 namespace platform {
 
 HeadlessHost::HeadlessHost(Engine& engine, float frameTime) : m_engine(engine), m_frameTime(frameTime) {
-    m_engine.SetInputSource(&m_input);
+    m_engine.SetInputSource(&m_steering);
 }
 
 HeadlessHost::~HeadlessHost() {
-    if (m_engine.inputSource() == &m_input) m_engine.SetInputSource(nullptr);
+    if (m_engine.inputSource() == &m_steering) m_engine.SetInputSource(nullptr);
 }
 
 void HeadlessHost::Step(int frames) {
-    for (int i = 0; i < frames; ++i) m_engine.Tick(m_frameTime);
+    for (int i = 0; i < frames; ++i)
+        m_engine.Tick(m_frameTime);
 }
 
 bool HeadlessHost::RunUntil(const std::function<bool()>& pred, int maxFrames) {

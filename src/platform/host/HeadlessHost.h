@@ -1,10 +1,11 @@
-// Runs the engine without a window: fixed frame time (1/60 s by default), scripted input, no real clock,
-// so runs repeat exactly.
+// Runs the engine without a window: fixed frame time (1/60 s by default), scripted input (pointer, keys and
+// pad, with the keys steering as on the desktop), no real clock, so runs repeat exactly.
 #pragma once
 #include <functional>
 
 #include "platform/core/Engine.h"
 #include "platform/input/ScriptedInput.h"
+#include "platform/input/SteeringInput.h"
 
 namespace platform {
 
@@ -24,6 +25,7 @@ public:
 private:
     Engine& m_engine;
     ScriptedInput m_input;
+    SteeringInput m_steering{m_input}; // keys and pad steer through the same pointer
     float m_frameTime;
 };
 

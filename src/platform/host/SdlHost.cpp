@@ -47,7 +47,7 @@ SdlHost::SdlHost(Engine& engine, SdlHostConfig config) : m_engine(engine), m_con
     Log::Info(Str("Window ", m_config.width, "x", m_config.height, " on ", m_glRenderer,
                   m_vsync ? " (vsync)" : " (timer pacing)"));
 
-    m_engine.SetInputSource(&m_input);
+    m_engine.SetInputSource(&m_steering);
     Device::Get().SetCanOpenExternally(true);
     // Gamepads are optional: without the subsystem, vibration stays a log line and a counter.
     m_padsReady = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
@@ -56,7 +56,7 @@ SdlHost::SdlHost(Engine& engine, SdlHostConfig config) : m_engine(engine), m_con
 }
 
 SdlHost::~SdlHost() {
-    if (m_engine.inputSource() == &m_input) m_engine.SetInputSource(nullptr);
+    if (m_engine.inputSource() == &m_steering) m_engine.SetInputSource(nullptr);
     if (m_pad) {
         Device::Get().SetRumble({});
         SDL_GameControllerClose(m_pad);
@@ -81,6 +81,17 @@ void SdlHost::RefreshSize() {
     ScreenEvents::NotifyResize(m_pixelW, m_pixelH);
 }
 
+void SdlHost::ToggleFullscreen() {
+    const bool full = (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (SDL_SetWindowFullscreen(m_window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+        Log::Warning(Str("Full screen: ", SDL_GetError()));
+    RefreshSize();
+}
+
+bool SdlHost::fullscreen() const {
+    return (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
 void SdlHost::SetPaused(bool paused) {
     if (paused == m_paused) return;
     m_paused = paused;
@@ -90,14 +101,23 @@ void SdlHost::SetPaused(bool paused) {
 void SdlHost::HandleWindowEvent(int windowEvent) {
     switch (windowEvent) {
     case SDL_WINDOWEVENT_SIZE_CHANGED:
-    case SDL_WINDOWEVENT_RESIZED: RefreshSize(); break;
+    case SDL_WINDOWEVENT_RESIZED:
+        RefreshSize();
+        break;
     case SDL_WINDOWEVENT_HIDDEN:
-    case SDL_WINDOWEVENT_MINIMIZED: SetPaused(true); break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+        SetPaused(true);
+        break;
     case SDL_WINDOWEVENT_SHOWN:
     case SDL_WINDOWEVENT_RESTORED:
-    case SDL_WINDOWEVENT_MAXIMIZED: SetPaused(false); break;
-    case SDL_WINDOWEVENT_CLOSE: m_quit = true; break;
-    default: break;
+    case SDL_WINDOWEVENT_MAXIMIZED:
+        SetPaused(false);
+        break;
+    case SDL_WINDOWEVENT_CLOSE:
+        m_quit = true;
+        break;
+    default:
+        break;
     }
 }
 
@@ -126,6 +146,10 @@ bool SdlHost::Step() {
             HandleWindowEvent(e.window.event);
         else if (e.type == SDL_CONTROLLERDEVICEADDED || e.type == SDL_CONTROLLERDEVICEREMOVED)
             HandlePadEvent(e.type, e.cdevice.which);
+        else if (e.type == SDL_KEYDOWN && !e.key.repeat &&
+                 (e.key.keysym.sym == SDLK_F11 ||
+                  (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT) != 0)))
+            ToggleFullscreen(); // the game never sees these (Alt+Enter is no Enter)
         else
             m_input.HandleEvent(e);
     }
@@ -140,10 +164,13 @@ bool SdlHost::Step() {
         return true;
     }
 
-    float delta = m_config.fixedDelta > 0
-                      ? m_config.fixedDelta
-                      : static_cast<float>(static_cast<double>(start - m_lastCounter) / static_cast<double>(freq));
+    float delta =
+        m_config.fixedDelta > 0
+            ? m_config.fixedDelta
+            : static_cast<float>(static_cast<double>(start - m_lastCounter) / static_cast<double>(freq));
     m_lastCounter = start;
+    if (m_nextDelta >= 0) delta = m_nextDelta;
+    m_nextDelta = -1;
     m_engine.Tick(delta);
     if (m_beforePresent) m_beforePresent();
     SDL_GL_SwapWindow(m_window);
@@ -154,9 +181,9 @@ bool SdlHost::Step() {
         // Vsync may be granted and still not wait (Xvfb): the timer is the backstop.
         const int fps = Time::targetFrameRate > 0 ? Time::targetFrameRate : 60;
         const double period = 1.0 / fps;
-        const double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - start) / static_cast<double>(freq);
-        if (elapsed < period)
-            std::this_thread::sleep_for(std::chrono::duration<double>(period - elapsed));
+        const double elapsed =
+            static_cast<double>(SDL_GetPerformanceCounter() - start) / static_cast<double>(freq);
+        if (elapsed < period) std::this_thread::sleep_for(std::chrono::duration<double>(period - elapsed));
     }
     return !m_quit;
 }

@@ -9,6 +9,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/input/SdlInput.h"
+#include "platform/input/SteeringInput.h"
 
 struct SDL_Window;
 struct _SDL_GameController;
@@ -20,9 +21,9 @@ struct SdlHostConfig {
     int height = 960;
     std::string title = "Vorlix";
     bool vsync = true;
-    bool hidden = false;    // no visible window (tests, benchmarks)
-    bool pace = true;       // sleep to the target frame rate
-    float fixedDelta = 0;   // > 0: every frame advances by this instead of the wall clock (screenshots)
+    bool hidden = false;  // no visible window (tests, benchmarks)
+    bool pace = true;     // sleep to the target frame rate
+    float fixedDelta = 0; // > 0: every frame advances by this instead of the wall clock (screenshots)
 };
 
 class SdlHost {
@@ -38,6 +39,8 @@ public:
     // Called after the frame is drawn and before it is presented (screen captures read it here).
     void SetBeforePresent(std::function<void()> fn) { m_beforePresent = std::move(fn); }
     void RequestQuit() { m_quit = true; }
+    // The next frame advances by exactly this (a replay's recorded delta) instead of the clock.
+    void SetNextDelta(float seconds) { m_nextDelta = seconds; }
     bool quitRequested() const { return m_quit; }
     bool paused() const { return m_paused; }
     bool vsyncActive() const { return m_vsync; }
@@ -46,8 +49,12 @@ public:
     int pixelWidth() const { return m_pixelW; }
     int pixelHeight() const { return m_pixelH; }
     void SetWindowSize(int width, int height);
+    // F11 and Alt+Enter: the desktop's full screen and back.
+    void ToggleFullscreen();
+    bool fullscreen() const;
 
     SdlInput& input() { return m_input; }
+    SteeringInput& steering() { return m_steering; }
     Engine& engine() { return m_engine; }
     const std::string& glRenderer() const { return m_glRenderer; }
 
@@ -60,6 +67,7 @@ private:
     Engine& m_engine;
     SdlHostConfig m_config;
     SdlInput m_input;
+    SteeringInput m_steering{m_input}; // keys and pad steer through the same pointer
     SDL_Window* m_window = nullptr;
     _SDL_GameController* m_pad = nullptr; // first connected gamepad, rumbles on vibration
     bool m_padsReady = false;
@@ -68,6 +76,7 @@ private:
     std::string m_glRenderer;
     uint64_t m_lastCounter = 0;
     double m_lastWork = 0;
+    float m_nextDelta = -1;
     int m_pixelW = 0, m_pixelH = 0;
     bool m_quit = false, m_paused = false, m_vsync = false;
 };

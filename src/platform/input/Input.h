@@ -1,14 +1,43 @@
-// The pointer (mouse button 0 or the first touch), the back key and the multi-touch switch,
-// as sampled once at the start of each frame from an input source.
+// The pointer (mouse button 0 or the first touch), the back key, the keyboard, the first gamepad and the
+// multi-touch switch, as sampled once at the start of each frame from an input source.
 #pragma once
+#include <bitset>
+#include <cstdint>
+
 #include "platform/math/Math.h"
 
 namespace platform {
 
+// The keys the game reads. Sources map their own key codes onto these; add a key here to read it.
+enum class KeyCode : uint8_t {
+    Left,
+    Right,
+    Up,
+    Down,
+    A,
+    D,
+    W,
+    S,
+    Return,
+    Space,
+    Escape,
+    Tab,
+    LeftShift,
+    RightShift,
+    LeftAlt,
+    RightAlt,
+    F11,
+    F12,
+    COUNT
+};
+
+// Buttons of a standard gamepad (south face button = A, east = B).
+enum class PadButton : uint8_t { A, B, X, Y, Back, Start, DpadUp, DpadDown, DpadLeft, DpadRight, COUNT };
+
 struct InputState {
-    bool pointerDown = false;  // pressed this frame
-    bool pointerUp = false;    // released this frame
-    bool pointerHeld = false;  // down now
+    bool pointerDown = false;   // pressed this frame
+    bool pointerUp = false;     // released this frame
+    bool pointerHeld = false;   // down now
     Vector2 pointerPosition{0}; // pixels from the bottom-left
     int touchCount = 0;
     bool backDown = false;     // Escape or the Android back key, this frame
@@ -16,6 +45,26 @@ struct InputState {
     bool multiTouchEnabled = true;
     int screenWidth = 540;
     int screenHeight = 960;
+
+    std::bitset<static_cast<size_t>(KeyCode::COUNT)> keysHeld, keysDown; // down now / pressed this frame
+    std::bitset<static_cast<size_t>(PadButton::COUNT)> padHeld, padDown;
+    Vector2 padStick{0};         // the left stick, each axis in [-1, 1], +y up, no dead zone applied
+    bool pointerMoved = false;   // the real pointer moved, pressed or released this frame
+    bool steeringEnabled = true; // written by the game: false while keys and buttons serve the menus
+    bool windowFocused = true;   // the window has the keyboard focus (always true headless)
+
+    bool Key(KeyCode k) const { return keysHeld[static_cast<size_t>(k)]; }
+    bool KeyDown(KeyCode k) const { return keysDown[static_cast<size_t>(k)]; }
+    bool Pad(PadButton b) const { return padHeld[static_cast<size_t>(b)]; }
+    bool PadDown(PadButton b) const { return padDown[static_cast<size_t>(b)]; }
+    void SetKey(KeyCode k, bool held, bool down) {
+        keysHeld[static_cast<size_t>(k)] = held;
+        keysDown[static_cast<size_t>(k)] = down;
+    }
+    void SetPad(PadButton b, bool held, bool down) {
+        padHeld[static_cast<size_t>(b)] = held;
+        padDown[static_cast<size_t>(b)] = down;
+    }
 };
 
 // Fills the state for the next frame. The SDL source and the scripted source implement this.
@@ -36,6 +85,11 @@ struct Input {
     static bool GetScreenshotKeyDown();
     static bool multiTouchEnabled();
     static void SetMultiTouchEnabled(bool on);
+    static bool GetKey(KeyCode k);
+    static bool GetKeyDown(KeyCode k);
+    static bool GetPadButton(PadButton b);
+    static bool GetPadButtonDown(PadButton b);
+    static Vector2 padStick();
 };
 
 struct Screen {

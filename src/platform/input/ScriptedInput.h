@@ -13,6 +13,15 @@ public:
     void Release();
     void PressBack() { m_back = true; }
     void PressScreenshotKey() { m_screenshot = true; }
+    // Keys and gamepad buttons stay held until released; a press and release between two samples still
+    // shows as held in that frame.
+    void PressKey(KeyCode k);
+    void ReleaseKey(KeyCode k);
+    void PressPad(PadButton b);
+    void ReleasePad(PadButton b);
+    void SetStick(Vector2 stick) { m_stick = stick; }
+    void SetFocused(bool focused) { m_focused = focused; }
+    bool keyHeld(KeyCode k) const { return m_keys[static_cast<size_t>(k)]; }
     bool held() const { return m_held; }
     Vector2 position() const { return m_position; }
 
@@ -25,6 +34,11 @@ private:
     bool m_releaseEdge = false; // release requested since last sample
     bool m_back = false;
     bool m_screenshot = false;
+    bool m_moved = false;
+    std::bitset<static_cast<size_t>(KeyCode::COUNT)> m_keys, m_keyEdges;
+    std::bitset<static_cast<size_t>(PadButton::COUNT)> m_pad, m_padEdges;
+    Vector2 m_stick{0};
+    bool m_focused = true;
 };
 
 } // namespace platform

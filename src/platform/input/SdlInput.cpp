@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 namespace platform {
 
 void SdlInput::SetWindowSize(int windowWidth, int windowHeight, int pixelWidth, int pixelHeight) {
@@ -17,8 +19,91 @@ Vector2 SdlInput::ToPixels(float windowX, float windowY) const {
     return {windowX * sx, static_cast<float>(m_pixelH) - windowY * sy};
 }
 
+KeyCode SdlInput::MapKey(int sdlKey) {
+    switch (sdlKey) {
+    case SDLK_LEFT:
+        return KeyCode::Left;
+    case SDLK_RIGHT:
+        return KeyCode::Right;
+    case SDLK_UP:
+        return KeyCode::Up;
+    case SDLK_DOWN:
+        return KeyCode::Down;
+    case SDLK_a:
+        return KeyCode::A;
+    case SDLK_d:
+        return KeyCode::D;
+    case SDLK_w:
+        return KeyCode::W;
+    case SDLK_s:
+        return KeyCode::S;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        return KeyCode::Return;
+    case SDLK_SPACE:
+        return KeyCode::Space;
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK:
+        return KeyCode::Escape;
+    case SDLK_TAB:
+        return KeyCode::Tab;
+    case SDLK_LSHIFT:
+        return KeyCode::LeftShift;
+    case SDLK_RSHIFT:
+        return KeyCode::RightShift;
+    case SDLK_LALT:
+        return KeyCode::LeftAlt;
+    case SDLK_RALT:
+        return KeyCode::RightAlt;
+    case SDLK_F11:
+        return KeyCode::F11;
+    case SDLK_F12:
+        return KeyCode::F12;
+    default:
+        return KeyCode::COUNT;
+    }
+}
+
+namespace {
+PadButton MapPad(int sdlButton) {
+    switch (sdlButton) {
+    case SDL_CONTROLLER_BUTTON_A:
+        return PadButton::A;
+    case SDL_CONTROLLER_BUTTON_B:
+        return PadButton::B;
+    case SDL_CONTROLLER_BUTTON_X:
+        return PadButton::X;
+    case SDL_CONTROLLER_BUTTON_Y:
+        return PadButton::Y;
+    case SDL_CONTROLLER_BUTTON_BACK:
+        return PadButton::Back;
+    case SDL_CONTROLLER_BUTTON_START:
+        return PadButton::Start;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+        return PadButton::DpadUp;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+        return PadButton::DpadDown;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+        return PadButton::DpadLeft;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+        return PadButton::DpadRight;
+    default:
+        return PadButton::COUNT;
+    }
+}
+} // namespace
+
+void SdlInput::SetFocused(bool focused) {
+    m_focused = focused;
+    if (focused) return;
+    m_keys.reset();
+    m_pad.reset();
+    m_stick = Vector2(0);
+}
+
 void SdlInput::Press(Vector2 at) {
     m_position = at;
+    m_moved = true;
     if (!m_held) {
         m_held = true;
         m_down = true;
@@ -27,6 +112,7 @@ void SdlInput::Press(Vector2 at) {
 
 void SdlInput::Release(Vector2 at) {
     m_position = at;
+    m_moved = true;
     if (m_held) {
         m_held = false;
         m_up = true;
@@ -53,16 +139,19 @@ bool SdlInput::RemoveFinger(int64_t id) {
 void SdlInput::HandleEvent(const SDL_Event& e) {
     switch (e.type) {
     case SDL_MOUSEBUTTONDOWN:
-        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || m_primaryIsTouch) break;
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || m_primaryIsTouch)
+            break;
         Press(ToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
         break;
     case SDL_MOUSEBUTTONUP:
-        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || m_primaryIsTouch) break;
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || m_primaryIsTouch)
+            break;
         Release(ToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
         break;
     case SDL_MOUSEMOTION:
         if (e.motion.which == SDL_TOUCH_MOUSEID || m_primaryIsTouch) break;
         m_position = ToPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+        m_moved = true;
         break;
     case SDL_FINGERDOWN: {
         // With multi-touch off a second finger is ignored entirely, as on the phones.
@@ -87,11 +176,42 @@ void SdlInput::HandleEvent(const SDL_Event& e) {
             Release({e.tfinger.x * m_pixelW, (1.f - e.tfinger.y) * m_pixelH});
         }
         break;
-    case SDL_KEYDOWN:
-        if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)) m_back = true;
-        if (!e.key.repeat && e.key.keysym.sym == SDLK_F12) m_screenshot = true;
+    case SDL_KEYDOWN: {
+        if (e.key.repeat) break;
+        const KeyCode k = MapKey(e.key.keysym.sym);
+        if (k == KeyCode::Escape) m_back = true;
+        if (k == KeyCode::F12) m_screenshot = true;
+        if (k == KeyCode::COUNT) break;
+        m_keys[static_cast<size_t>(k)] = true;
+        m_keyEdges[static_cast<size_t>(k)] = true;
         break;
-    default: break;
+    }
+    case SDL_KEYUP: {
+        const KeyCode k = MapKey(e.key.keysym.sym);
+        if (k != KeyCode::COUNT) m_keys[static_cast<size_t>(k)] = false;
+        break;
+    }
+    case SDL_CONTROLLERBUTTONDOWN: {
+        const PadButton b = MapPad(e.cbutton.button);
+        if (b == PadButton::B) m_back = true;
+        if (b == PadButton::COUNT) break;
+        m_pad[static_cast<size_t>(b)] = true;
+        m_padEdges[static_cast<size_t>(b)] = true;
+        break;
+    }
+    case SDL_CONTROLLERBUTTONUP: {
+        const PadButton b = MapPad(e.cbutton.button);
+        if (b != PadButton::COUNT) m_pad[static_cast<size_t>(b)] = false;
+        break;
+    }
+    case SDL_CONTROLLERAXISMOTION: {
+        const float v = std::clamp(static_cast<float>(e.caxis.value) / 32767.f, -1.f, 1.f);
+        if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) m_stick.x = v;
+        if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) m_stick.y = -v; // SDL counts down as positive
+        break;
+    }
+    default:
+        break;
     }
 }
 
@@ -104,7 +224,16 @@ void SdlInput::Sample(InputState& state) {
     state.touchCount = m_multiTouch ? m_fingerCount : std::min(m_fingerCount, 1);
     state.backDown = m_back;
     state.screenshotDown = m_screenshot;
-    m_down = m_up = m_back = m_screenshot = false;
+    state.pointerMoved = m_moved;
+    state.windowFocused = m_focused;
+    state.keysHeld = m_keys | m_keyEdges;
+    state.keysDown = m_keyEdges;
+    state.padHeld = m_pad | m_padEdges;
+    state.padDown = m_padEdges;
+    state.padStick = m_stick;
+    m_keyEdges.reset();
+    m_padEdges.reset();
+    m_down = m_up = m_back = m_moved = m_screenshot = false;
 }
 
 } // namespace platform

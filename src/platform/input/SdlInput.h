@@ -1,5 +1,6 @@
 // Input from SDL events: the mouse's left button or the first touch as the primary pointer, Escape (or
-// the Android back key) as the back key. Honours the multi-touch switch: when it is off, only the first
+// the Android back key, or the pad's B) as the back key, the keys of KeyCode, and the first gamepad's
+// buttons and left stick. Honours the multi-touch switch: when it is off, only the first
 // finger counts. The host feeds every event in, then the engine samples once per frame.
 #pragma once
 #include <cstdint>
@@ -18,6 +19,10 @@ public:
     void SetWindowSize(int windowWidth, int windowHeight, int pixelWidth, int pixelHeight);
 
     bool held() const { return m_held; }
+    // Focus lost: every held key and button is let go (their releases would go to another window).
+    void SetFocused(bool focused);
+    // The key of KeyCode for an SDL key code, or COUNT when the game does not read it.
+    static KeyCode MapKey(int sdlKey);
     int fingerCount() const { return m_fingerCount; }
 
 private:
@@ -30,6 +35,11 @@ private:
 
     bool m_held = false, m_down = false, m_up = false, m_back = false, m_screenshot = false;
     bool m_multiTouch = true;
+    bool m_moved = false;
+    bool m_focused = true;
+    std::bitset<static_cast<size_t>(KeyCode::COUNT)> m_keys, m_keyEdges;
+    std::bitset<static_cast<size_t>(PadButton::COUNT)> m_pad, m_padEdges;
+    Vector2 m_stick{0};
     Vector2 m_position{0};
     int64_t m_fingers[MAX_FINGERS] = {};
     int m_fingerCount = 0;

@@ -32,7 +32,12 @@ std::string DefaultAssetsDir() {
     std::error_code ec;
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (!ec) {
-        for (fs::path dir = exe.parent_path(); !dir.empty() && dir != dir.root_path(); dir = dir.parent_path())
+        // An installed game: <prefix>/bin/vorlix with its data in <prefix>/share/vorlix.
+        if (exe.parent_path().filename() == "bin")
+            return (exe.parent_path().parent_path() / "share" / "vorlix").string();
+        // A build tree: the assets folder of the source tree above the binary.
+        for (fs::path dir = exe.parent_path(); !dir.empty() && dir != dir.root_path();
+             dir = dir.parent_path())
             if (fs::is_regular_file(dir / "assets" / "obstacles.json", ec) ||
                 fs::is_directory(dir / "assets" / "Text", ec))
                 return (dir / "assets").string();
@@ -47,13 +52,17 @@ const std::string& Paths::PersistentDataPath() {
     return g_dataDir;
 }
 
-void Paths::SetPersistentDataPath(std::string dir) { g_dataDir = std::move(dir); }
+void Paths::SetPersistentDataPath(std::string dir) {
+    g_dataDir = std::move(dir);
+}
 
 const std::string& Paths::AssetsPath() {
     if (g_assetsDir.empty()) g_assetsDir = DefaultAssetsDir();
     return g_assetsDir;
 }
 
-void Paths::SetAssetsPath(std::string dir) { g_assetsDir = std::move(dir); }
+void Paths::SetAssetsPath(std::string dir) {
+    g_assetsDir = std::move(dir);
+}
 
 } // namespace platform

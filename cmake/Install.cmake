@@ -1,0 +1,47 @@
+# Install and package: `cmake --install` lays the game out as a desktop application (binary in bin/, data
+# in share/vorlix/ where the binary finds it, desktop entry, icons drawn by the game itself, AppStream
+# metainfo, the manual page written from the option table); `make package` builds a .deb whose
+# dependencies come from the shared libraries the binary links.
+include(GNUInstallDirs)
+set(VORLIX_APP_ID com.zuv.vorlix)
+set(gen ${CMAKE_BINARY_DIR}/install-data)
+
+set(icon_files "")
+foreach(size 64 128 256 512)
+  list(APPEND icon_files ${gen}/icons/${size}/${VORLIX_APP_ID}.png)
+endforeach()
+configure_file(${CMAKE_SOURCE_DIR}/packaging/${VORLIX_APP_ID}.metainfo.xml ${gen}/${VORLIX_APP_ID}.metainfo.xml @ONLY)
+add_custom_command(OUTPUT ${icon_files} ${gen}/vorlix.6
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${gen}/icons/64 ${gen}/icons/128 ${gen}/icons/256 ${gen}/icons/512
+  COMMAND vorlix --write-icon 64 ${gen}/icons/64/${VORLIX_APP_ID}.png
+  COMMAND vorlix --write-icon 128 ${gen}/icons/128/${VORLIX_APP_ID}.png
+  COMMAND vorlix --write-icon 256 ${gen}/icons/256/${VORLIX_APP_ID}.png
+  COMMAND vorlix --write-icon 512 ${gen}/icons/512/${VORLIX_APP_ID}.png
+  COMMAND vorlix --print-man > ${gen}/vorlix.6
+  DEPENDS vorlix
+  COMMENT "Drawing the icons and writing the manual page")
+add_custom_target(vorlix_install_data ALL DEPENDS ${icon_files} ${gen}/vorlix.6)
+
+install(TARGETS vorlix RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets/ DESTINATION ${CMAKE_INSTALL_DATADIR}/vorlix)
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/${VORLIX_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${gen}/${VORLIX_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+foreach(size 64 128 256 512)
+  install(FILES ${gen}/icons/${size}/${VORLIX_APP_ID}.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+endforeach()
+install(FILES ${gen}/vorlix.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME vorlix)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT "Zuv <games@zuv.invalid>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Steer a snake through the rings of a tube")
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The bundled font, not a library: the labels need DejaVu.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+include(CPack)

@@ -1,0 +1,82 @@
+#include "ui/PauseOverlay.h"
+
+#include "platform/audio/AudioListener.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+#include "platform/input/Input.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/RectTransform.h"
+#include "ui/UIArt.h"
+
+namespace Zuv {
+
+using namespace platform;
+
+void PauseOverlay::Awake() {
+    if (!s_instance) s_instance = this;
+    GameObject* root = GameObject::Create("PauseOverlay");
+    DontDestroyOnLoad(root);
+    root->AddComponent<RectTransform>();
+    root->AddComponent<Canvas>()->sortingOrder = 32001; // above the focus ring and every page
+    GameObject* dim = GameObject::Create("Dim", &root->transform());
+    dim->AddComponent<RectTransform>()->Stretch();
+    auto* dimImage = dim->AddComponent<Image>();
+    dimImage->SetColor(UIArt::BACKDROP);
+    dimImage->raycastTarget = false;
+    GameObject* card = GameObject::Create("Card", &root->transform());
+    card->AddComponent<RectTransform>()->Place({0.5f, 0.5f}, {0, 0}, {520, 170});
+    auto* cardImage = card->AddComponent<Image>();
+    cardImage->SetSprite(UIArt::Panel());
+    cardImage->type = Image::Type::Sliced;
+    cardImage->SetColor(UIArt::PANEL);
+    cardImage->raycastTarget = false;
+    GameObject* text = GameObject::Create("Text", &card->transform());
+    text->AddComponent<RectTransform>()->Stretch();
+    auto* label = text->AddComponent<Label>();
+    label->SetText("paused");
+    label->fontSize = 84;
+    label->bold = true;
+    label->SetColor(UIArt::TEXT);
+    label->raycastTarget = false;
+    root->SetActive(false);
+    m_overlay = root;
+}
+
+void PauseOverlay::OnDestroy() {
+    if (m_paused) Resume();
+    if (s_instance == this) s_instance = nullptr;
+    if (m_overlay) Destroy(m_overlay.get());
+}
+
+void PauseOverlay::Pause() {
+    m_paused = true;
+    m_savedTimeScale = Time::timeScale;
+    m_savedAudioPause = AudioListener::pause();
+    Time::timeScale = 0;
+    AudioListener::SetPause(true);
+    if (m_overlay) m_overlay->SetActive(true);
+}
+
+void PauseOverlay::Resume() {
+    m_paused = false;
+    Time::timeScale = m_savedTimeScale;
+    AudioListener::SetPause(m_savedAudioPause);
+    if (m_overlay) m_overlay->SetActive(false);
+}
+
+void PauseOverlay::Update() {
+    const InputState& in = Engine::Current().input();
+    const bool focused = in.windowFocused;
+    if (!m_paused && !focused && m_wasFocused) {
+        Pause();
+    } else if (m_paused) {
+        const bool tap = in.pointerDown || in.keysDown.any() || in.padDown.any();
+        if ((focused && !m_wasFocused) || tap) Resume();
+    }
+    m_wasFocused = focused;
+}
+
+} // namespace Zuv
