@@ -1,5 +1,7 @@
 #include "services/UIZuvCrossPromotion.h"
 
+#include <utility>
+
 #include "platform/core/GameObject.h"
 #include "platform/device/Device.h"
 #include "platform/ui/Button.h"
@@ -25,6 +27,11 @@ void UIZuvCrossPromotion::Awake() {
 void UIZuvCrossPromotion::OnDestroy() {
     if (instance == this) instance = nullptr;
     UIPage::OnDestroy();
+}
+
+void UIZuvCrossPromotion::Enable(bool bEnable) {
+    UIPage::Enable(bEnable);
+    if (!bEnable && m_onClosed) std::exchange(m_onClosed, nullptr)();
 }
 
 bool UIZuvCrossPromotion::IsHaveCrossPromotion() const {

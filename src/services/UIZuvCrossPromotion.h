@@ -2,6 +2,7 @@
 // store page. It shows on the 10th call of ShowCrossPromotion and every 5th after that, apps taking turns;
 // installed apps are passed over.
 #pragma once
+#include <functional>
 #include <memory>
 
 #include "ui/UIPage.h"
@@ -25,6 +26,10 @@ public:
     static bool IsAppInstalled(const std::string& bundleID);
     // Shows the next app that is not installed at once, without the countdown (developer flag --promo).
     bool OpenNow();
+
+    // Called once when the page next closes (the interstitial it stands in for ends then).
+    std::function<void()> m_onClosed;
+    void Enable(bool bEnable) override;
 
     void Awake() override;
     void Update() override { UIPage::Update(); }

@@ -4,9 +4,11 @@
 #include <cstdlib>
 #include <exception>
 
+#include "gameplay/SDLevelManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/device/Device.h"
+#include "platform/sdk/HouseAdsNetwork.h"
 #include "platform/storage/Files.h"
 #include "services/UIZuvCrossPromotion.h"
 #include "services/ZuvDownloadText.h"
@@ -50,6 +52,17 @@ std::string ZuvCrossPromotionHandler::URL_ROOT() {
 }
 
 void ZuvCrossPromotionHandler::Awake() {
+    // Desktop stand-in for the package manager: the build may name apps to count as installed.
+    std::string installed = VORLIX_INSTALLED_APPS;
+    if (!installed.empty()) {
+        std::vector<std::string> ids;
+        for (size_t at = 0; at <= installed.size();) {
+            const size_t comma = std::min(installed.find(',', at), installed.size());
+            if (comma > at) ids.push_back(installed.substr(at, comma - at));
+            at = comma + 1;
+        }
+        Device::Get().SetInstalledApps(std::move(ids));
+    }
     if (!m_textDownloader) {
         auto* go = GameObject::Create("TextDownloader", &transform());
         m_textDownloader = go->AddComponent<ZuvDownloadText>();
@@ -59,6 +72,18 @@ void ZuvCrossPromotionHandler::Awake() {
         m_imageDownloader = go->AddComponent<ZuvDownloadVideo>();
     }
     m_finished = false;
+    // The house-ad interstitial shows the promotion page when its countdown says so.
+    HouseAdsNetwork::s_interstitialPage = [](std::function<void()> closed) {
+        UIZuvCrossPromotion* page = UIZuvCrossPromotion::instance;
+        if (!page || !page->ShowCrossPromotion()) return false;
+        page->m_onClosed = std::move(closed);
+        return true;
+    };
+}
+
+void ZuvCrossPromotionHandler::OnDestroy() {
+    HouseAdsNetwork::s_interstitialPage = nullptr;
+    Singleton::OnDestroy();
 }
 
 void ZuvCrossPromotionHandler::Start() {
@@ -67,6 +92,9 @@ void ZuvCrossPromotionHandler::Start() {
 
 void ZuvCrossPromotionHandler::Update() {
     if (!s_openPageWhenAvailable || !IsAvailable()) return;
+    // Over home once the run is ready: before that, the run's start hides every page again.
+    const Snake::SDLevelManager* run = Snake::SDLevelManager::I;
+    if (!run || !run->IsGameReady() || run->IsGameStarted()) return;
     if (UIZuvCrossPromotion* page = UIZuvCrossPromotion::instance)
         if (page->OpenNow()) s_openPageWhenAvailable = false;
 }

@@ -22,6 +22,9 @@
 #ifndef VORLIX_PROMO_VIDEO_PATH
 #define VORLIX_PROMO_VIDEO_PATH "/site/zuvgames/files/{0}.mp4?attredirects=0&d=1"
 #endif
+#ifndef VORLIX_INSTALLED_APPS
+#define VORLIX_INSTALLED_APPS ""
+#endif
 #ifndef VORLIX_STORE_HOST
 #define VORLIX_STORE_HOST "https://play.google.com"
 #endif
@@ -72,12 +75,13 @@ public:
     // and its app is dropped for this run. Paths outside the video cache are left alone.
     void OnVideoBroken(const std::string& path);
 
-    // Developer flag --promo: the full-screen page opens over home once a video is ready.
+    // Developer flag --promo: the full-screen page opens over home once a video is ready and home shows.
     static inline bool s_openPageWhenAvailable = false;
 
     void Awake() override;
     void Start() override;
     void Update() override;
+    void OnDestroy() override;
 
 private:
     bool m_videosDone = false;

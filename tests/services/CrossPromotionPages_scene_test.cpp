@@ -9,6 +9,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/device/Device.h"
+#include "platform/sdk/HouseAdsNetwork.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/video/VideoPlayer.h"
@@ -97,6 +98,22 @@ TEST_F(PagesTest, FullScreenPagePlaysTheAppVideoAndItsButtonsOpenTheStoreOrClose
         EXPECT_EQ(Device::Get().openedUrls().size(), opened) << close;
     }
     EXPECT_EQ(UIHandler::I()->clickSoundsPlayed(), 3);
+}
+
+TEST_F(PagesTest, TheHouseInterstitialShowsThePromotionPageWhenItsCountdownSays) {
+    GiveApps({"ballz"});
+    ASSERT_TRUE(HouseAdsNetwork::s_interstitialPage);
+    int closed = 0;
+    std::vector<int> shownAt;
+    for (int call = 1; call <= 10; ++call)
+        if (HouseAdsNetwork::s_interstitialPage([&] { ++closed; })) shownAt.push_back(call);
+    EXPECT_EQ(shownAt, std::vector<int>{10}); // the other calls leave the house ad's own card to show
+    UIZuvCrossPromotion* page = UIZuvCrossPromotion::instance;
+    EXPECT_TRUE(page->IsEnabled());
+    EXPECT_EQ(closed, 0);
+    page->OnButtonClicked(ButtonOf(*page, "ExitButton"));
+    page->Enable(false);
+    EXPECT_EQ(closed, 1); // the interstitial ends once, when the page closes
 }
 
 TEST_F(PagesTest, BannerWithoutAppsHidesTheFrameAndOpensTheMakersListing) {

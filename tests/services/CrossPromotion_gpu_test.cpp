@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "foundation/Singleton.h"
+#include "gameplay/SDLevelManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/host/SdlHost.h"
 #include "platform/render/Renderer.h"
@@ -51,8 +52,11 @@ TEST(CrossPromotionGpu, FullScreenPageShowsTheClipsColour) {
     }
     scenes::RegisterGameScenes(engine->scenes());
     engine->scenes().LoadSceneNow(scenes::DIRECT_FIRST_SCENE);
-    for (int i = 0; i < 60; ++i)
+    // To the run's ready state (home).
+    auto ready = [] { return Snake::SDLevelManager::I && Snake::SDLevelManager::I->IsGameReady(); };
+    for (int i = 0; i < 900 && !ready(); ++i)
         host->Step();
+    ASSERT_TRUE(ready());
 
     auto* handler = ZuvCrossPromotionHandler::Instance();
     handler->m_finished = true;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include "platform/video/VideoPlayer.h"
 #include "services/ZuvCrossPromotionHandler.h"
 #include "services/ZuvDownloadBase.h"
+#include "services/ZuvDownloadImage.h"
 #include "services/ZuvStreamVideo.h"
 #include "support/LocalFileHost.h"
 #include "support/SceneFixture.h"
@@ -229,6 +231,47 @@ TEST_F(CrossPromotionTest, ACachedVideoThatDoesNotPlayIsDeletedAndFetchedAgainNe
     EXPECT_EQ(server.Hits(FILES + "good.mp4"), 1);
     EXPECT_TRUE(h->IsAvailable());
     EXPECT_EQ(ReadFile(cached), video);
+}
+
+TEST_F(CrossPromotionTest, ImagesAreCachedAndReadBackFromTheCacheFile) {
+    Texture icon(4, 2, Color(1, 0, 0, 1));
+    const std::vector<uint8_t> png = icon.EncodeToPNG();
+    std::atomic<bool> serverUp{true};
+    ScriptedHttpServer server([&](const std::string&, int) {
+        return serverUp ? ScriptedHttpServer::Ok(std::string(png.begin(), png.end()), "image/png")
+                        : ScriptedHttpServer::Status(500);
+    });
+    const std::string url = server.Url() + "/icon.png";
+    const std::string cached = Files::Join(ZuvDownloadBase::CacheFolder(), "icon_1.png");
+    auto fetch = [&] {
+        auto* d = GameObject::Create("ImageDownloader")->AddComponent<ZuvDownloadImage>();
+        d->StartCoroutine(d->DownLoad(url, "icon_1", true));
+        for (int i = 0; i < 3000 && d->IsWaiting(); ++i) {
+            Step();
+            WebRequest::WaitForResults(std::chrono::milliseconds(5));
+        }
+        return d;
+    };
+    ZuvDownloadImage* d = fetch();
+    ASSERT_TRUE(d->IsSuccess());
+    EXPECT_EQ(d->m_texture->width(), 4);
+    EXPECT_TRUE(Files::Exists(cached));
+    EXPECT_EQ(LogCount("SAVING DONE  " + url + " to " + cached), 1);
+
+    serverUp = false; // from now on only the cache can answer
+    logs.clear();
+    d = fetch();
+    EXPECT_TRUE(d->IsSuccess());
+    EXPECT_EQ(LogCount("TRYING FROM CACHE " + url + "  file file://" + cached), 1);
+    EXPECT_EQ(server.Hits("/icon.png"), 1);
+
+    // A damaged cache file is dropped and the network asked instead.
+    ASSERT_TRUE(Files::WriteAllText(cached, "not a png"));
+    serverUp = true;
+    d = fetch();
+    EXPECT_TRUE(d->IsSuccess());
+    EXPECT_EQ(server.Hits("/icon.png"), 2);
+    EXPECT_EQ(ReadFile(cached), std::string(png.begin(), png.end()));
 }
 
 } // namespace

@@ -146,6 +146,7 @@ HouseAdsNetwork::HouseAdsNetwork(HouseAdsSettings settings)
 }
 
 HouseAdsNetwork::~HouseAdsNetwork() {
+    if (s_pageOwner == this) s_pageOwner = nullptr;
     {
         std::lock_guard lock(m_mutex);
         m_stop = true;
@@ -282,6 +283,16 @@ void HouseAdsNetwork::Show(AdId id) {
     }
     m_fullScreen = id;
     const bool rewarded = format == AdFormat::Rewarded;
+    if (!rewarded && s_interstitialPage) {
+        s_pageOwner = this;
+        auto closed = [self = this, id] {
+            if (s_pageOwner == self) self->OnOverlayClosed(id, true, true);
+        };
+        if (s_interstitialPage(closed)) {
+            Post(id, Event(AdEventType::Opened));
+            return;
+        }
+    }
     GameObject* root = RootCanvas("HouseAdOverlay", OVERLAY_ORDER);
     Transform& t = root->transform();
     GameObject* shade = Node(t, "Shade", {0.5f, 0.5f}, {0, 0}, {0, 0});
