@@ -24,9 +24,9 @@ expect_one_line() { # name, exit code wanted, pattern, command...
 
 # No display at all: playing needs one; a bounded run draws offscreen and says so.
 expect_one_line "no display" 1 "no display found.*--headless" \
-    env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$bin" --data-dir "$dir/d0"
+    env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" "$bin" --data-dir "$dir/d0"
 expect_one_line "no display, bounded" 0 "no display found; drawing offscreen" \
-    env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$bin" --frames 3 --mute --data-dir "$dir/d0"
+    env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" "$bin" --frames 3 --mute --data-dir "$dir/d0"
 
 # A save to protect.
 "$bin" --headless --autoplay=good --runs 1 --data-dir "$dir/save" >/dev/null

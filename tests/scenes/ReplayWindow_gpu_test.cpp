@@ -16,7 +16,10 @@ namespace {
 // Runs the game with `args`; its stdout, and the exit status in `rc`.
 std::string RunGame(const std::string& args, int& rc) {
     std::string out;
-    FILE* p = popen((std::string(VORLIX_BINARY_PATH) + " " + args + " 2>/dev/null").c_str(), "r");
+    // Mesa's driver leaks at exit; the sanitizer build would report it and fail the game's exit status.
+    const std::string cmd = "ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\" " + std::string(VORLIX_BINARY_PATH) +
+                            " " + args + " 2>/dev/null";
+    FILE* p = popen(cmd.c_str(), "r");
     if (!p) {
         rc = -1;
         return out;
