@@ -30,6 +30,7 @@
 #include "scenes/GameScenes.h"
 #include "scenes/IngameScene.h"
 #include "services/ZuvAdsHandler.h"
+#include "support/GlWindow.h"
 #include "support/SceneFixture.h"
 #include "ui/UIHandler.h"
 #include "ui/UIHome.h"
@@ -56,20 +57,9 @@ protected:
         SDLevelManager::m_currentLevelData.reset();
         SDSnakeMovement::m_oldSize = -1;
         engine = std::make_unique<Engine>();
-        SdlHostConfig cfg;
-        cfg.width = GetParam().w;
-        cfg.height = GetParam().h;
-        cfg.hidden = true;
-        cfg.vsync = false;
-        cfg.pace = false;
-        cfg.fixedDelta = 1.f / 60.f;
-        try {
-            host = std::make_unique<SdlHost>(*engine, cfg);
-            renderer = engine->AddSystem(std::make_unique<Renderer>(std::make_unique<GLRenderBackend>()));
-        } catch (const std::exception& e) {
-            host.reset();
-            GTEST_SKIP() << "no OpenGL 3.3 context here: " << e.what();
-        }
+        std::string noGl;
+        renderer = testsupport::OpenGlWindow(*engine, GetParam().w, GetParam().h, host, noGl);
+        if (!renderer) GTEST_SKIP() << "no OpenGL 3.3 context here: " << noGl;
         if (host->pixelWidth() != GetParam().w || host->pixelHeight() != GetParam().h)
             GTEST_SKIP() << "the window system gave " << host->pixelWidth() << "x" << host->pixelHeight();
         engine->SetInputSource(&finger);

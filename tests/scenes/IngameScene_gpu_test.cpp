@@ -22,6 +22,7 @@
 #include "progress/SaveData.h"
 #include "progress/ZuvSaver.h"
 #include "scenes/GameScenes.h"
+#include "support/GlWindow.h"
 #include "support/SceneFixture.h"
 
 using namespace platform;
@@ -76,22 +77,10 @@ TEST(IngameLook, ARunShowsTubeSnakeRingColoursAndTraps) {
     testsupport::TempDir dir;
     Paths::SetPersistentDataPath(dir.path());
     auto engine = std::make_unique<Engine>();
-    SdlHostConfig cfg;
-    cfg.width = W;
-    cfg.height = H;
-    cfg.hidden = true;
-    cfg.vsync = false;
-    cfg.pace = false;
-    cfg.fixedDelta = 1.f / 60.f;
+    std::string noGl;
     std::unique_ptr<SdlHost> host;
-    Renderer* renderer = nullptr;
-    try {
-        host = std::make_unique<SdlHost>(*engine, cfg);
-        renderer = engine->AddSystem(std::make_unique<Renderer>(std::make_unique<GLRenderBackend>()));
-    } catch (const std::exception& e) {
-        host.reset();
-        GTEST_SKIP() << "no OpenGL 3.3 context here: " << e.what();
-    }
+    Renderer* renderer = testsupport::OpenGlWindow(*engine, W, H, host, noGl);
+    if (!renderer) GTEST_SKIP() << "no OpenGL 3.3 context here: " << noGl;
     engine->AddSystem(AudioSystem::CreateDefault(true));
     // The same levels every time, so the frames checked are the same run.
     Random::InitState(20240607u);

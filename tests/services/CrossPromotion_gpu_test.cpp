@@ -18,6 +18,7 @@
 #include "services/UIZuvCrossPromotion.h"
 #include "services/ZuvCrossPromotionHandler.h"
 #include "services/ZuvStreamVideo.h"
+#include "support/GlWindow.h"
 #include "support/SceneFixture.h"
 #include "support/TestClips.h"
 
@@ -35,21 +36,10 @@ TEST(CrossPromotionGpu, FullScreenPageShowsTheClipsColour) {
     Prefs::Close();
     Paths::SetPersistentDataPath(dataDir.path());
     auto engine = std::make_unique<Engine>();
-    SdlHostConfig cfg;
-    cfg.width = 540;
-    cfg.height = 960;
-    cfg.hidden = true;
-    cfg.vsync = false;
-    cfg.pace = false;
-    cfg.fixedDelta = 1.f / 60.f;
+    std::string noGl;
     std::unique_ptr<SdlHost> host;
-    Renderer* renderer = nullptr;
-    try {
-        host = std::make_unique<SdlHost>(*engine, cfg);
-        renderer = engine->AddSystem(std::make_unique<Renderer>(std::make_unique<GLRenderBackend>()));
-    } catch (const std::exception& e) {
-        GTEST_SKIP() << "no OpenGL 3.3 context here: " << e.what();
-    }
+    Renderer* renderer = testsupport::OpenGlWindow(*engine, 540, 960, host, noGl);
+    if (!renderer) GTEST_SKIP() << "no OpenGL 3.3 context here: " << noGl;
     scenes::RegisterGameScenes(engine->scenes());
     engine->scenes().LoadSceneNow(scenes::DIRECT_FIRST_SCENE);
     // To the run's ready state (home).

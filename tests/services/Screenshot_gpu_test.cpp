@@ -19,6 +19,7 @@
 #include "platform/storage/Paths.h"
 #include "scenes/GameScenes.h"
 #include "services/ZuvScreenShotHelper.h"
+#include "support/GlWindow.h"
 #include "support/SceneFixture.h"
 
 using namespace platform;
@@ -35,22 +36,10 @@ TEST(ScreenshotKey, F12SavesTheFrameOnScreenAsPng) {
     ShareSheetLocal* shares = sheet.get();
     ShareSheet::Set(std::move(sheet));
     auto engine = std::make_unique<Engine>();
-    SdlHostConfig cfg;
-    cfg.width = 270;
-    cfg.height = 480;
-    cfg.hidden = true;
-    cfg.vsync = false;
-    cfg.pace = false;
-    cfg.fixedDelta = 1.f / 60.f;
+    std::string noGl;
     std::unique_ptr<SdlHost> host;
-    Renderer* renderer = nullptr;
-    try {
-        host = std::make_unique<SdlHost>(*engine, cfg);
-        renderer = engine->AddSystem(std::make_unique<Renderer>(std::make_unique<GLRenderBackend>()));
-    } catch (const std::exception& e) {
-        host.reset();
-        GTEST_SKIP() << "no OpenGL 3.3 context here: " << e.what();
-    }
+    Renderer* renderer = testsupport::OpenGlWindow(*engine, 270, 480, host, noGl);
+    if (!renderer) GTEST_SKIP() << "no OpenGL 3.3 context here: " << noGl;
     engine->AddSystem(AudioSystem::CreateDefault(true));
     scenes::RegisterGameScenes(engine->scenes());
     engine->scenes().LoadSceneNow(scenes::FIRST_SCENE);

@@ -29,6 +29,7 @@
 #include "scenes/GameScenes.h"
 #include "scenes/IngameScene.h"
 #include "scenes/IngameSceneSkins.h"
+#include "support/GlWindow.h"
 #include "support/SceneFixture.h"
 #include "ui/SkinNode.h"
 #include "ui/UIHandler.h"
@@ -55,20 +56,9 @@ protected:
         SDLevelManager::m_currentLevelData.reset();
         SDSnakeMovement::m_oldSize = -1;
         engine = std::make_unique<Engine>();
-        SdlHostConfig cfg;
-        cfg.width = W;
-        cfg.height = H;
-        cfg.hidden = true;
-        cfg.vsync = false;
-        cfg.pace = false;
-        cfg.fixedDelta = 1.f / 60.f;
-        try {
-            host = std::make_unique<SdlHost>(*engine, cfg);
-            renderer = engine->AddSystem(std::make_unique<Renderer>(std::make_unique<GLRenderBackend>()));
-        } catch (const std::exception& e) {
-            host.reset();
-            GTEST_SKIP() << "no OpenGL 3.3 context here: " << e.what();
-        }
+        std::string noGl;
+        renderer = testsupport::OpenGlWindow(*engine, W, H, host, noGl);
+        if (!renderer) GTEST_SKIP() << "no OpenGL 3.3 context here: " << noGl;
         if (host->pixelWidth() != W || host->pixelHeight() != H)
             GTEST_SKIP() << "the window system gave another size";
         engine->SetInputSource(&finger);
