@@ -332,7 +332,7 @@ int RunWindow(const Options& opt, int width, int height, float sceneScale) {
         });
     } else if (capturing) {
         host->SetBeforePresent([&] {
-            if (platform::Time::frameCount < opt.screenshotFrame) return;
+            if (platform::Time().frameCount < opt.screenshotFrame) return;
             if (result >= 0) return;
             if (renderer->CaptureScreenshot(opt.screenshot)) {
                 result = 0;

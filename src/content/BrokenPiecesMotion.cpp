@@ -18,7 +18,7 @@ void BrokenPiecesMotion::Start() {
 }
 
 void BrokenPiecesMotion::Update() {
-    const float dt = platform::Time::deltaTime;
+    const float dt = platform::Time().deltaTime;
     m_age += dt;
     if (m_age >= m_life) {
         platform::Destroy(&gameObject());

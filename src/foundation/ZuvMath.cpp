@@ -62,7 +62,7 @@ float Math::MoveHandler(bool bIn, const Vector3& vOrgPos, const Vector3& vDisPos
         vOutPos = vDisPos;
         return 1;
     }
-    const float dt = platform::Time::deltaTime;
+    const float dt = platform::Time().deltaTime;
     Vector3 dir = (vDisPos - vOrgPos) / dist;
     float speed = dist * (0.1f / dt) * fSpeedFactor;
     if (bIn) {
@@ -82,7 +82,7 @@ float Math::MoveHandler(bool bIn, const Vector3& vOrgPos, const Vector3& vDisPos
 }
 
 float Math::ScaleHandler(bool bDown, float /*fSpeedFactor*/, float fTimer) {
-    const float dt = platform::Time::deltaTime;
+    const float dt = platform::Time().deltaTime;
     float v = 0.14142126f / dt;
     float tIn = 0.3f / v;
     if (bDown) {

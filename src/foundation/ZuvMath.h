@@ -29,7 +29,7 @@ struct Math {
     static Vector3 StepToDesiredVector3(Vector3 vCurr, Vector3 vDesired, float fMaxStep);
     static Color StepToDesiredColor(Color cCurr, Color cDesired, float fMaxStep);
     static float Random01();
-    // dt is the current frame's duration (Time::deltaTime).
+    // dt is the current frame's duration (Time().deltaTime).
     static float MoveHandler(bool bIn, const Vector3& vOrgPos, const Vector3& vDisPos, Vector3& vOutPos,
                              float fSpeedFactor, float fTimer);
     static float ScaleHandler(bool bDown, float fSpeedFactor, float fTimer);

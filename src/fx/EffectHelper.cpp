@@ -87,7 +87,7 @@ void EffectHelper::Fire(EffectTrigger& t, MovEffect& owner) {
 
 bool EffectHelper::OnUpdate(MovEffect& owner) {
     using TRIGGER = EffectTrigger::TRIGGER;
-    const float dt = platform::Time::deltaTime;
+    const float dt = platform::Time().deltaTime;
     // 1. starting
     if (!m_started) {
         bool start = false;

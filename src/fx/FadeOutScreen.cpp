@@ -74,7 +74,7 @@ void FadeOutScreen::LateUpdate() {
         m_reloadTried = true;
         LoadTexture();
     }
-    m_fAlpha = std::clamp(m_fAlpha + m_fFadeSpeed * static_cast<float>(m_nFadeDir) * Time::deltaTime *
+    m_fAlpha = std::clamp(m_fAlpha + m_fFadeSpeed * static_cast<float>(m_nFadeDir) * Time().deltaTime *
                                          m_fSpeedFactor,
                           0.f, 1.f);
     if (m_fAlpha <= 0.00001f) return;

@@ -35,11 +35,11 @@ void MovEffect::Play(float delayTimer) {
 bool MovEffect::OnUpdate() {
     if (m_bFinished || m_paused) return true;
     if (m_fDelayTime > 0) {
-        m_fDelayTime -= platform::Time::deltaTime;
+        m_fDelayTime -= platform::Time().deltaTime;
         return false;
     }
     if (!gameObject().activeSelf()) gameObject().SetActive(true);
-    m_time += platform::Time::deltaTime;
+    m_time += platform::Time().deltaTime;
     bool allDone = true;
     for (auto& stage : m_spellHelpers)
         if (stage && !stage->OnUpdate(*this)) allDone = false;

@@ -18,9 +18,9 @@ void ZuvMovOnEnable::OnEnable() {
 }
 
 void ZuvMovOnEnable::Update() {
-    if (m_timer >= 0) m_factor = Mathf::SmoothDamp(m_factor, 1, m_factorVel, m_speedFactor, Time::deltaTime);
+    if (m_timer >= 0) m_factor = Mathf::SmoothDamp(m_factor, 1, m_factorVel, m_speedFactor, Time().deltaTime);
     transform().SetLocalPosition(m_orgPos + m_offsetOut * (1 - m_factor));
-    m_timer += Time::deltaTime * m_speedFactor * 2.5f;
+    m_timer += Time().deltaTime * m_speedFactor * 2.5f;
 }
 
 } // namespace Zuv

@@ -16,7 +16,7 @@ void ZuvRotateOnEnable::OnEnable() {
 void ZuvRotateOnEnable::Update() {
     transform().SetLocalEulerAngles({90 * (1 - Mathf::Clamp01(m_timer)), 0, 0});
     if (m_timer >= 0.01f) transform().SetLocalScale(Vector3(1));
-    m_timer += Time::deltaTime * m_speedFactor * 2.5f;
+    m_timer += Time().deltaTime * m_speedFactor * 2.5f;
 }
 
 } // namespace Zuv

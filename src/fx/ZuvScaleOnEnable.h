@@ -14,7 +14,7 @@ class ZuvScaleOnEnable : public platform::Component {
 public:
     void Awake() override { m_orgScale = transform().localScale(); }
     void OnEnable() override;
-    void Update() override { Step(platform::Time::deltaTime); }
+    void Update() override { Step(platform::Time().deltaTime); }
     bool IsFnished() const { return m_timer >= 1; }
 
     float m_scaleAmp = 0.4f;
@@ -32,7 +32,7 @@ protected:
 class ZuvScaleOnEnableIgnoreTimeScale : public ZuvScaleOnEnable {
 public:
     void Update() override {}
-    void LateUpdate() override { Step(platform::Time::fixedDeltaTime); }
+    void LateUpdate() override { Step(platform::Time().fixedDeltaTime); }
 };
 
 } // namespace Zuv

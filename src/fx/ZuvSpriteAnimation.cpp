@@ -19,7 +19,7 @@ void ZuvSpriteAnimation::OnEnable() {
 }
 
 void ZuvSpriteAnimation::Update() {
-    m_time -= platform::Time::deltaTime;
+    m_time -= platform::Time().deltaTime;
     if (m_time >= 0) return;
     m_time = m_timer;
     if (++m_currentFrame >= static_cast<int>(m_list.size())) {

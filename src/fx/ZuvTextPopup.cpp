@@ -44,7 +44,7 @@ Routine ZuvTextPopup::ShowAfter(float delay) {
 
 // Opaque for half a second, fades over the next half, rises while it fades in, then frees itself.
 void ZuvTextPopup::Update() {
-    const float dt = Time::deltaTime;
+    const float dt = Time().deltaTime;
     m_delayTimer -= dt;
     if (m_delayTimer > 0) return;
     if (m_text && !m_text->gameObject().activeSelf()) m_text->gameObject().SetActive(true);

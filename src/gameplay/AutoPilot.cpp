@@ -166,8 +166,8 @@ void AutoPilot::UpdateKeys(ScriptedInput& input, SDLevelManager* lm) {
         HoldOnly(input, KeyCode::COUNT);
         if (lm && lm->IsFinished() && lm->m_losePanel && lm->m_losePanel->activeSelf()) {
             // As with the finger: the panel is read first (the moment the game may show an advert).
-            if (m_losePanelSeen < 0) m_losePanelSeen = platform::Time::time;
-            if (platform::Time::time - m_losePanelSeen < LOSE_PANEL_READ_SECONDS) return;
+            if (m_losePanelSeen < 0) m_losePanelSeen = platform::Time().time;
+            if (platform::Time().time - m_losePanelSeen < LOSE_PANEL_READ_SECONDS) return;
             m_losePanelSeen = -1;
             input.PressKey(KeyCode::Space); // the tap that replays
             m_tapFrames = 1;
@@ -230,8 +230,8 @@ void AutoPilot::Update(ScriptedInput& input, int screenWidth, int screenHeight) 
         // A lost run waits for a tap on the lose panel, which comes once the player has read it (after
         // the moment the game may show an advert).
         if (lm->m_losePanel && lm->m_losePanel->activeSelf()) {
-            if (m_losePanelSeen < 0) m_losePanelSeen = platform::Time::time;
-            if (platform::Time::time - m_losePanelSeen < LOSE_PANEL_READ_SECONDS) return;
+            if (m_losePanelSeen < 0) m_losePanelSeen = platform::Time().time;
+            if (platform::Time().time - m_losePanelSeen < LOSE_PANEL_READ_SECONDS) return;
             m_losePanelSeen = -1;
             input.Press(centre);
             m_tapFrames = 1;

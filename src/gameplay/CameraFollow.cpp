@@ -51,7 +51,7 @@ void CameraFollow::OnLateUpdate() {
         target = m_fieldOfView - 20;
     }
     cam->SetFieldOfView(
-        Mathf::SmoothDamp(cam->fieldOfView(), target, m_fieldOfViewVel, smooth, Time::deltaTime));
+        Mathf::SmoothDamp(cam->fieldOfView(), target, m_fieldOfViewVel, smooth, Time().deltaTime));
 }
 
 } // namespace Snake

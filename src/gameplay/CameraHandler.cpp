@@ -44,11 +44,11 @@ void CameraHandler::Shake(float factor) {
 
 void CameraHandler::LateUpdate() {
     m_fieldOfViewExtra = Mathf::SmoothDamp(m_fieldOfViewExtra, m_fieldOfViewExtraDesired,
-                                           m_fieldOfViewExtraVel, 0.1f, 20, Time::deltaTime);
+                                           m_fieldOfViewExtraVel, 0.1f, 20, Time().deltaTime);
     if (m_camera) m_camera->SetFieldOfView(m_fieldOfViewExtra + m_fieldOfView);
     if (m_shakeTimer >= 0) {
         m_shake = Random::insideUnitSphere() * shakeTest * m_shakeFactor * (m_shakeTimer / m_shakeTime);
-        m_shakeTimer -= Time::deltaTime;
+        m_shakeTimer -= Time().deltaTime;
     } else {
         m_shake = Vector3(0);
     }

@@ -13,7 +13,7 @@ bool HTTouchControl::OnUpdate() {
         m_touch = Touch::Invalid;
         m_touched = true;
         m_touchStartPos = m_touchCurrPos = Input::mousePosition();
-        m_touchTime = Time::time;
+        m_touchTime = Time().time;
         m_swiped = false;
     }
     if (Input::GetMouseButtonUp(0)) {
@@ -37,12 +37,12 @@ void HTTouchControl::SetTouch(bool isPress) {
     m_touched = isPress;
     m_touch = Touch::Invalid;
     m_touchStartPos = m_touchCurrPos = Input::mousePosition();
-    m_touchTime = Time::time;
+    m_touchTime = Time().time;
     m_swiped = false;
 }
 
 float HTTouchControl::GetTimeSinceTouch() const {
-    return m_touchTime < 0 ? 1000000.f : Time::time - m_touchTime;
+    return m_touchTime < 0 ? 1000000.f : Time().time - m_touchTime;
 }
 
 Vector3 HTTouchControl::GetMouseWorldPos(float) {

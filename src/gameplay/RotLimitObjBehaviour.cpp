@@ -12,7 +12,7 @@ void RotLimitObjBehaviour::OnEnable() {
 
 void RotLimitObjBehaviour::Update() {
     platform::Vector3 e = transform().localEulerAngles();
-    e.z = m_angle.x + m_angle.y * std::sin(platform::Time::time * m_speed * ExtraSpeedFactor);
+    e.z = m_angle.x + m_angle.y * std::sin(platform::Time().time * m_speed * ExtraSpeedFactor);
     transform().SetLocalEulerAngles(e);
 }
 

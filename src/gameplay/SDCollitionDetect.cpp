@@ -111,7 +111,7 @@ void SDCollitionDetect::Update() {
         m_timeSinceCollide = 0;
         return;
     }
-    m_timeSinceCollide += Time::deltaTime;
+    m_timeSinceCollide += Time().deltaTime;
     if (m_timeSinceCollide > 1) lm->Lose();
 }
 

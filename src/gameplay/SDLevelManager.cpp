@@ -105,7 +105,7 @@ void SDLevelManager::OnEnable() {
 }
 
 void SDLevelManager::Start() {
-    m_startFrame = Time::frameCount;
+    m_startFrame = Time().frameCount;
     if (m_brokenMat) m_fireCol = m_brokenMat->color();
     if (m_levelProgress) m_levelProgress->UpdateInfo(true);
     const int best =
@@ -339,7 +339,7 @@ void SDLevelManager::Report(bool won, int32_t score, int percent) {
     r.score = score;
     r.percent = percent;
     r.size = BodySize();
-    r.frames = Time::frameCount - m_startFrame;
+    r.frames = Time().frameCount - m_startFrame;
     s_onRunFinished(r);
 }
 

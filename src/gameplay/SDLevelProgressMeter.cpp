@@ -42,10 +42,10 @@ bool SDLevelProgressMeter::IsFinished() const {
 }
 
 void SDLevelProgressMeter::Update() {
-    m_timer += Time::deltaTime;
+    m_timer += Time().deltaTime;
     if (IsFinished() || m_timer < 0.5f || !m_meter) return;
     const float fill = m_meter->fillAmount();
-    m_meter->SetFillAmount(fill + Zuv::Math::StepToDesiredValue(fill, m_desiredAmount, Time::deltaTime));
+    m_meter->SetFillAmount(fill + Zuv::Math::StepToDesiredValue(fill, m_desiredAmount, Time().deltaTime));
     if (IsFinished()) {
         m_meter->SetFillAmount(m_desiredAmount);
         if (m_desiredAmount >= 1) {

@@ -25,7 +25,7 @@ float SDLevelSlider::Fill() const {
 void SDLevelSlider::Update() {
     if (!m_slider) return;
     const float fill = m_slider->fillAmount();
-    m_slider->SetFillAmount(fill + Zuv::Math::StepToDesiredValue(fill, m_desiredAmount, Time::deltaTime));
+    m_slider->SetFillAmount(fill + Zuv::Math::StepToDesiredValue(fill, m_desiredAmount, Time().deltaTime));
 }
 
 } // namespace Snake

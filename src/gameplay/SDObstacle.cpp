@@ -121,7 +121,7 @@ void SDObstacle::OnStart(float diff) {
 void SDObstacle::OnUpdate() {
     if (!m_isStarted) return;
     auto& t = transform();
-    Vector3 s = platform::Lerp(t.localScale(), Vector3(1), 5.f * platform::Time::deltaTime);
+    Vector3 s = platform::Lerp(t.localScale(), Vector3(1), 5.f * platform::Time().deltaTime);
     if (m_timer < 0 && platform::Magnitude(s) <= 1.01f * platform::Magnitude(Vector3(1))) {
         m_timer = 0;
         m_rot = t.localEulerAngles();
@@ -138,7 +138,7 @@ void SDObstacle::RunMotion() {
     float rate = Mathf::Clamp(r / m_angleOffset, 1.f, 1.25f);
     Vector3 camNow = CameraEuler();
     Vector3 camDelta = camNow - m_cameraRot;
-    m_timer += rate * platform::Time::deltaTime;
+    m_timer += rate * platform::Time().deltaTime;
     float tt = Mathf::Clamp01(m_timer);
     float f = m_behavior == Rotate ? tt : m_behavior == RotateAtBegin ? SmoothStep(tt) : std::sin(tt * 3.1415927f);
     transform().SetLocalEulerAngles(Vector3(m_rot.x, m_rot.y, m_rot.z + f * m_angleOffset * m_dir) + camDelta);
@@ -148,7 +148,7 @@ void SDObstacle::RunMotion() {
 void SDObstacle::UpdateMovOut() {
     if (!m_movOut) return;
     Vector3 p = transform().localPosition();
-    p.z -= 25.f * platform::Time::deltaTime;
+    p.z -= 25.f * platform::Time().deltaTime;
     transform().SetLocalPosition(p);
 }
 
@@ -199,7 +199,7 @@ platform::Routine SDObstacle::BlinkRoutine() {
             mat.SetColor(hit);
             co_return;
         }
-        mat.SetColor(platform::Lerp(cur, hit, 25.f * platform::Time::deltaTime));
+        mat.SetColor(platform::Lerp(cur, hit, 25.f * platform::Time().deltaTime));
         co_await platform::NextFrame();
     }
 }

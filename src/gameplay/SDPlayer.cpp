@@ -26,7 +26,7 @@ void SDPlayer::SetSpin(float spin) {
 void SDPlayer::OnUpdate() {
     SDLevelManager* lm = SDLevelManager::I;
     if (!lm || !m_bodyTest) return;
-    const float dt = Time::deltaTime;
+    const float dt = Time().deltaTime;
     // 1. Spin.
     if (lm->m_isFinished) {
         if (m_isDeath)

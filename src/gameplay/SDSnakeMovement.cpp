@@ -150,7 +150,7 @@ SnakeTarget* SDSnakeMovement::AddBodyParts(int count) {
 }
 
 void SDSnakeMovement::OnFixedUpdate() {
-    const float dt = Time::deltaTime;
+    const float dt = Time().deltaTime;
     SDLevelManager* lm = SDLevelManager::I;
     // 1. Head tilt: aside while waiting, straight once running (angles blended as plain numbers).
     if (m_headObjHolder) {
@@ -207,7 +207,7 @@ void SDSnakeMovement::OnFixedUpdate() {
 void SDSnakeMovement::Move() {
     SDLevelManager* lm = SDLevelManager::I;
     SDPlayer* player = lm && lm->m_player ? lm->m_player.get() : nullptr;
-    const float dt = Time::deltaTime;
+    const float dt = Time().deltaTime;
     const float base = m_speed + (player ? Magnitude(player->m_vel) / player->m_maxSpeed : 0.f) * 3;
     const bool started = lm && lm->IsGameStarted();
     const Vector3 down = player ? Normalized(player->GetDownVector()) : Vector3(0, -1, 0);

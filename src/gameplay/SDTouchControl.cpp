@@ -25,7 +25,7 @@ bool SDTouchControl::OnUpdate() {
     if (Input::GetMouseButtonDown(0) && m_fingerID == -1) {
         m_fingerID = 0;
         m_touchStartPos = m_touchCurrPos = PointerPos();
-        m_touchTime = Time::time;
+        m_touchTime = Time().time;
     }
     if (Input::GetMouseButtonUp(0)) {
         m_touchStartPos = m_touchCurrPos = Vector3(0);
@@ -39,7 +39,7 @@ bool SDTouchControl::OnUpdate() {
 }
 
 float SDTouchControl::GetTimeSinceTouch() const {
-    return m_touchTime < 0 ? 1000000.f : Time::time - m_touchTime;
+    return m_touchTime < 0 ? 1000000.f : Time().time - m_touchTime;
 }
 
 Vector3 SDTouchControl::GetStartPosWorld() const {

@@ -29,7 +29,7 @@ Routine SDWoodPecker::Drop() {
     Vector3 acc(0, -100, 0);
     Vector3 pos = m_holder ? m_holder->localPosition() : Vector3(0, 10, 0);
     for (;;) {
-        const float dt = Time::deltaTime;
+        const float dt = Time().deltaTime;
         pos += vel * dt;
         if (pos.y < 0) pos.y = 0;
         if (m_holder) m_holder->SetLocalPosition(pos);
@@ -49,7 +49,7 @@ Routine SDWoodPecker::Wobble() {
     for (;;) {
         if (m_holder)
             m_holder->SetLocalEulerAngles({0, 0, (1 - t / 1.5f) * 20 * std::sin(t * 3.1415927f * 12)});
-        t += Time::deltaTime;
+        t += Time().deltaTime;
         if (t > 1.5f) break;
         co_await NextFrame();
     }

@@ -11,7 +11,7 @@ void SnakeTarget::UpdateScale() {
         if (m_objHolder) m_objHolder->SetLocalScale(Vector3(1.1f));
         return;
     }
-    m_timer += Time::deltaTime;
+    m_timer += Time().deltaTime;
     if (m_timer < 0) return;
     if (m_timer > BODY_SCALE_TIME) {
         m_timer = -0.1f; // rest before the next pulse
@@ -42,7 +42,7 @@ Routine SnakeTarget::Appear() {
     float timer = 0;
     transform().SetLocalScale(m_orgScale * 3.f * (timer / 0.15f));
     for (;;) {
-        timer += Time::deltaTime;
+        timer += Time().deltaTime;
         co_await NextFrame();
         if (timer >= 1) {
             transform().SetLocalScale(m_orgScale);

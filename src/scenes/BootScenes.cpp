@@ -137,7 +137,7 @@ public:
 
     void Update() override {
         if (m_group && m_group->alpha < 1)
-            m_group->alpha = std::min(1.f, m_group->alpha + Time::deltaTime / FADE_IN);
+            m_group->alpha = std::min(1.f, m_group->alpha + Time().deltaTime / FADE_IN);
         if (!m_handedOver && Zuv::LoadingGame::IsGameLoaded) {
             m_handedOver = true;
             if (Zuv::FadeOutScreen* fade = Zuv::FadeOutScreen::Instance()) {

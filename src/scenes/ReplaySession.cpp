@@ -94,7 +94,7 @@ void ReplayRecorder::BeginRun() {
 void ReplayRecorder::AfterFrame() {
     if (m_pending.capacity() == 0) m_pending.reserve(Replay::FRAME_BYTES * 4096);
     Replay::AppendFrame(m_pending, ReplayFrame::From(platform::Engine::Current().input(),
-                                                     platform::Time::unscaledDeltaTime, RunStateHash()));
+                                                     platform::Time().unscaledDeltaTime, RunStateHash()));
     ++m_frames;
     if (m_open && m_finished) {
         m_run.finishFrame = m_frames - 1;
@@ -193,10 +193,10 @@ std::vector<std::string> RunMoments::Poll() {
         }
         if (m == "win-panel" || m == "lose-panel" || m == "level-up") {
             if (it == m_started.end()) {
-                m_started.emplace_back(m, platform::Time::time);
+                m_started.emplace_back(m, platform::Time().time);
                 continue;
             }
-            if (platform::Time::time - it->second < SETTLE) continue;
+            if (platform::Time().time - it->second < SETTLE) continue;
         }
         m_seen.push_back(m);
         now.push_back(m);

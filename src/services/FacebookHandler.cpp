@@ -141,12 +141,12 @@ void FacebookHandler::FBLogout() {
 
 void FacebookHandler::FetchData() {
     if (!IsLoggedIn()) return;
-    m_timeSinceLastFetchData = Time::time;
+    m_timeSinceLastFetchData = Time().time;
     GetRequest();
 }
 
 void FacebookHandler::OnUpdate() {
-    if (IsLoggedIn() && Time::time - m_timeSinceLastFetchData > FETCH_DATA_TIMER) FetchData();
+    if (IsLoggedIn() && Time().time - m_timeSinceLastFetchData > FETCH_DATA_TIMER) FetchData();
 }
 
 void FacebookHandler::HandleResult(const FBResult* result) {

@@ -21,7 +21,7 @@ void LoadingGame::Start() {
 }
 
 void LoadingGame::Update() {
-    m_fTimer += platform::Time::deltaTime;
+    m_fTimer += platform::Time().deltaTime;
     if (m_async && !m_async->allowSceneActivation && m_async->progress() >= ACTIVATE_AT &&
         m_fTimer > MIN_SECONDS) {
         m_async->allowSceneActivation = true;

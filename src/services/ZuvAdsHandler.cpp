@@ -18,7 +18,7 @@ void ZuvAdsEntity::OnInterstitialEnd() {
 }
 
 int32_t ZuvAdsHandler::PlayTime() {
-    return static_cast<int32_t>(platform::Time::time);
+    return static_cast<int32_t>(platform::Time().time);
 }
 
 void ZuvAdsHandler::Awake() {

@@ -74,7 +74,7 @@ void ZuvGameLoader::RunStep(BootStep step) {
         StartService(BootService::RemoteConfig);
         break;
     case BootStep::FrameRate:
-        platform::Time::targetFrameRate = FRAME_RATE;
+        platform::Time().targetFrameRate = FRAME_RATE;
         break;
     case BootStep::CrossPromotion:
         StartService(BootService::CrossPromotion);

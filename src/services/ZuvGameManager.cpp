@@ -32,7 +32,7 @@ void ZuvGameManager::Update() {
         m_timeSinceFinished = 0;
         return;
     }
-    m_timeSinceFinished += platform::Time::deltaTime;
+    m_timeSinceFinished += platform::Time().deltaTime;
     if (m_timeSinceFinished >= REPORT_DELAY) OnRewared(ads.IsRewaredVideoShown());
 }
 

@@ -53,16 +53,16 @@ void PauseOverlay::OnDestroy() {
 
 void PauseOverlay::Pause() {
     m_paused = true;
-    m_savedTimeScale = Time::timeScale;
+    m_savedTimeScale = Time().timeScale;
     m_savedAudioPause = AudioListener::pause();
-    Time::timeScale = 0;
+    Time().timeScale = 0;
     AudioListener::SetPause(true);
     if (m_overlay) m_overlay->SetActive(true);
 }
 
 void PauseOverlay::Resume() {
     m_paused = false;
-    Time::timeScale = m_savedTimeScale;
+    Time().timeScale = m_savedTimeScale;
     AudioListener::SetPause(m_savedAudioPause);
     if (m_overlay) m_overlay->SetActive(false);
 }

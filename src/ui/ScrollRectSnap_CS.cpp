@@ -78,7 +78,7 @@ void ScrollRectSnap_CS::LateUpdate() {
     if (!m_dragging) {
         if (m_flingSpeed != 0) {
             // The fling carries the list on, slowing down; the snap takes over as it fades.
-            const float dt = Time::deltaTime;
+            const float dt = Time().deltaTime;
             Vector2 p = m_listHolder->anchoredPosition();
             m_listHolder->SetAnchoredPosition({p.x + m_flingSpeed * dt, p.y});
             m_flingSpeed *= std::pow(flingDeceleration, dt);
@@ -97,7 +97,7 @@ void ScrollRectSnap_CS::LateUpdate() {
 void ScrollRectSnap_CS::LerpToBttn(float position) {
     if (!m_listHolder) return;
     Vector2 p = m_listHolder->anchoredPosition();
-    m_listHolder->SetAnchoredPosition({Mathf::Lerp(p.x, position, Time::deltaTime * m_speedFactor), p.y});
+    m_listHolder->SetAnchoredPosition({Mathf::Lerp(p.x, position, Time().deltaTime * m_speedFactor), p.y});
 }
 
 UISnapItem* ScrollRectSnap_CS::GetCurrentSelItem() const {
@@ -156,16 +156,16 @@ void ScrollRectSnap_CS::OnDrag(PointerEventData& e) {
     Vector2 p = m_listHolder->anchoredPosition();
     m_listHolder->SetAnchoredPosition({x, p.y});
     // The speed of the last frames becomes the fling's speed.
-    const float dt = std::max(Time::unscaledDeltaTime, 1e-4f);
+    const float dt = std::max(Time().unscaledDeltaTime, 1e-4f);
     m_flingSpeed = Mathf::Lerp(m_flingSpeed, (x - m_lastDragX) / dt, 0.6f);
     m_lastDragX = x;
-    m_lastDragTime = Time::unscaledTime;
+    m_lastDragTime = Time().unscaledTime;
 }
 
 void ScrollRectSnap_CS::OnEndDrag(PointerEventData&) {
     EndDrag();
     // Only a quick flick flings; a drag that came to rest snaps where it is.
-    if (Time::unscaledTime - m_lastDragTime > 0.1f ||
+    if (Time().unscaledTime - m_lastDragTime > 0.1f ||
         std::abs(m_flingSpeed) < static_cast<float>(m_bttnDistance) * 2)
         m_flingSpeed = 0;
 }

@@ -98,7 +98,7 @@ void ScrollSnapRect::LerpToPage(int aPageIndex) {
 
 void ScrollSnapRect::Update() {
     if (!_lerp || !_container) return;
-    const float t = std::min(decelerationRate * Time::deltaTime, 1.f);
+    const float t = std::min(decelerationRate * Time().deltaTime, 1.f);
     const Vector2 p = _container->anchoredPosition();
     const Vector2 next = p + (_lerpTo - p) * t;
     _container->SetAnchoredPosition(next);
@@ -171,7 +171,7 @@ void ScrollSnapRect::OnDrag(PointerEventData& e) {
     if (_scrollRectComponent) _scrollRectComponent->OnDrag(e);
     if (!_dragging) {
         _dragging = true;
-        _timeStamp = Time::unscaledTime;
+        _timeStamp = Time().unscaledTime;
         if (_container) _startPosition = _container->anchoredPosition();
     } else if (_showPageSelection) {
         SetPageSelection(GetNearestPage());
@@ -184,7 +184,7 @@ void ScrollSnapRect::OnEndDrag(PointerEventData& e) {
     const Vector2 at = _container->anchoredPosition();
     const float difference = _horizontal ? _startPosition.x - at.x : at.y - _startPosition.y;
     const float magnitude = std::abs(difference);
-    if (Time::unscaledTime - _timeStamp < fastSwipeThresholdTime && magnitude > fastSwipeThresholdDistance &&
+    if (Time().unscaledTime - _timeStamp < fastSwipeThresholdTime && magnitude > fastSwipeThresholdDistance &&
         magnitude < _fastSwipeThresholdMaxLimit) {
         if (difference > 0)
             NextScreen();

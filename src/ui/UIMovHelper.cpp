@@ -25,7 +25,7 @@ void UIMovHelper::Reset() {
 }
 
 void UIMovHelper::OnUpdate() {
-    OnUpdate(Time::deltaTime);
+    OnUpdate(Time().deltaTime);
 }
 
 void UIMovHelper::OnUpdate(float dt) {

@@ -20,8 +20,8 @@ void UIMovHelper2::Reset() {
 }
 
 void UIMovHelper2::Update() {
-    m_fTransitionFactor = Mathf::SmoothDamp(m_fTransitionFactor, m_bHide ? 0.f : 1.f, m_fVelocity, m_fSmoothDampTime,
-                                            Time::deltaTime);
+    m_fTransitionFactor = Mathf::SmoothDamp(m_fTransitionFactor, m_bHide ? 0.f : 1.f, m_fVelocity,
+                                            m_fSmoothDampTime, Time().deltaTime);
     transform().SetLocalPosition(m_vOrgPosition + (m_vOrgHidePosition - m_vOrgPosition) * (1 - m_fTransitionFactor));
 }
 

@@ -118,7 +118,7 @@ void UIPage::OnDestroy() {
 }
 
 void UIPage::PageStep() {
-    PageStep(Time::deltaTime, m_fSmoothDampTime * Time::timeScale);
+    PageStep(Time().deltaTime, m_fSmoothDampTime * Time().timeScale);
 }
 
 void UIPage::PageStep(float dt, float smooth) {

@@ -24,7 +24,7 @@ void UISnapItem::SetUp(bool editor) {
 void UISnapItem::Update() {
     if (m_scaleFactor != 1) transform().SetLocalScale(m_orgScale * m_scaleFactor);
     if (m_isCurrItem)
-        m_timeSinceSelected += Time::deltaTime;
+        m_timeSinceSelected += Time().deltaTime;
     else
         m_timeSinceSelected = 0;
 }

@@ -38,7 +38,7 @@ void UIZuvRatePopup::OnDestroy() {
 }
 
 void UIZuvRatePopup::LateUpdate() {
-    PageStep(Time::unscaledDeltaTime, m_fSmoothDampTime);
+    PageStep(Time().unscaledDeltaTime, m_fSmoothDampTime);
 }
 
 bool UIZuvRatePopup::ShowRatePopup() {
@@ -50,7 +50,7 @@ bool UIZuvRatePopup::ShowRatePopup() {
 void UIZuvRatePopup::Enable(bool bEnable) {
     if (!bEnable) {
         UIPage::Enable(false);
-        Time::timeScale = 1;
+        Time().timeScale = 1;
         return;
     }
     if (m_rateShown) return;
@@ -74,7 +74,7 @@ void UIZuvRatePopup::Enable(bool bEnable) {
         if (m_doYouLikeBar) m_doYouLikeBar->SetActive(true);
     }
     UIPage::Enable(true);
-    Time::timeScale = 0;
+    Time().timeScale = 0;
 }
 
 void UIZuvRatePopup::SetRated() {

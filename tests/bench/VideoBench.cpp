@@ -43,7 +43,7 @@ static void BM_VideoShowFrame(benchmark::State& state) {
     player->url = Clip();
     player->isLooping = true;
     player->Play();
-    platform::Time::deltaTime = 1.f / 30.f; // one clip frame per frame of the loop
+    platform::Time().deltaTime = 1.f / 30.f; // one clip frame per frame of the loop
     while (!player->isPrepared()) {
         player->Update();
         std::this_thread::yield();

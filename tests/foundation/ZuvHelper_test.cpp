@@ -70,7 +70,8 @@ TEST(ZuvMathTest, ScaleHandler2WobblesThenSettles) {
 }
 
 TEST(ZuvMathTest, MoveHandlerArrivesThenOvershoots) {
-    platform::Time::deltaTime = 1 / 60.f;
+    platform::Engine engine; // the clock it reads is an engine's
+    platform::Time().deltaTime = 1 / 60.f;
     Vector3 out;
     // speed = dist * 6 per second: arrival after 1/6 s.
     EXPECT_FLOAT_EQ(Math::MoveHandler(true, {0, 0, 0}, {0, 10, 0}, out, 1, -1), 0.f);

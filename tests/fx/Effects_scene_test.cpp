@@ -125,7 +125,7 @@ TEST_F(EffectsTest, TheShakeSquashesTwicePerPeriodAndDiesOutInASecond) {
     Zuv::ZuvShake shake;
     EXPECT_EQ(shake.OnUpdate(), Vector3(1)) << "idle";
     shake.Shake(2);
-    Time::deltaTime = 0.15f; // a quarter period: the sine's first peak
+    Time().deltaTime = 0.15f; // a quarter period: the sine's first peak
     Vector3 s = shake.OnUpdate();
     const float a = 0.2f * (1 * 2 * (0.5f - 0.5f * 0.15f) * 2);
     EXPECT_NEAR(s.x, 1 + a, 1e-5f);
@@ -135,7 +135,7 @@ TEST_F(EffectsTest, TheShakeSquashesTwicePerPeriodAndDiesOutInASecond) {
     EXPECT_NEAR(s.x, 1, 1e-5f);
     s = shake.OnUpdate(); // the second beat of the period, weaker
     EXPECT_NEAR(s.x - 1, 0.2f * (2 * (0.5f - 0.45f * 0.5f) * 2), 1e-4f);
-    Time::deltaTime = 0.6f;
+    Time().deltaTime = 0.6f;
     shake.OnUpdate();
     EXPECT_LE(shake.m_magnitube, 0);
     EXPECT_EQ(shake.OnUpdate(), Vector3(1));

@@ -435,7 +435,7 @@ TEST_F(RunScene, BodyTapersAndThePulseTravelsFromTheHeadDown) {
     for (int step = 0; step < 60; ++step) {
         Step();
         for (size_t i = 0; i < started.size(); ++i)
-            if (started[i] < 0 && b.m_bodyParts[i]->m_isScaling) started[i] = Time::frameCount;
+            if (started[i] < 0 && b.m_bodyParts[i]->m_isScaling) started[i] = Time().frameCount;
     }
     for (size_t i = 1; i < 5; ++i)
         EXPECT_GT(started[i], started[i - 1]) << i;

@@ -186,14 +186,14 @@ struct Waiter : Component {
     std::vector<std::string>* out = nullptr;
     Routine Seconds(float s) {
         co_await WaitSeconds(s);
-        out->push_back("seconds@" + std::to_string(Time::frameCount));
+        out->push_back("seconds@" + std::to_string(Time().frameCount));
     }
     Routine Frames() {
-        out->push_back("start@" + std::to_string(Time::frameCount));
+        out->push_back("start@" + std::to_string(Time().frameCount));
         co_await NextFrame();
-        out->push_back("next@" + std::to_string(Time::frameCount));
+        out->push_back("next@" + std::to_string(Time().frameCount));
         co_await EndOfFrame();
-        out->push_back("end@" + std::to_string(Time::frameCount));
+        out->push_back("end@" + std::to_string(Time().frameCount));
     }
     Routine Child() {
         co_await WaitSeconds(0.1f);
@@ -214,7 +214,7 @@ TEST_F(EngineTest, RoutinesWaitScaledSeconds) {
     for (auto [scale, frame] : {Case{1.f, 31}, Case{0.5f, 61}, Case{0.f, -1}}) {
         TearDown();
         SetUp();
-        Time::timeScale = scale;
+        Time().timeScale = scale;
         std::vector<std::string> out;
         auto* w = GameObject::Create("w")->AddComponent<Waiter>();
         w->out = &out;

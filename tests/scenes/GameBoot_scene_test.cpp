@@ -67,10 +67,10 @@ TEST_F(GameBootTest, LogoThenLoadingForMoreThanASecondThenTheGame) {
     for (int f = 1; f <= 200 && gameFrom < 0; ++f) {
         Step();
         if (loadingFrom < 0 && IsOpen(scenes::LOADING_SCENE)) {
-            loadingFrom = Time::frameCount;
+            loadingFrom = Time().frameCount;
             EXPECT_TRUE(IsOpen(scenes::BOOT_SCENE)) << "the loading scene is added over the first scene";
         }
-        if (IsOpen(scenes::INGAME_SCENE)) gameFrom = Time::frameCount;
+        if (IsOpen(scenes::INGAME_SCENE)) gameFrom = Time().frameCount;
     }
     ASSERT_GT(loadingFrom, 2) << "the first scene shows for two whole frames before loading starts";
     ASSERT_GT(gameFrom, 0);
@@ -100,7 +100,7 @@ TEST_F(GameBootTest, BootstrapStartsEveryServiceInItsPlace) {
     std::vector<Seen> seen;
     auto record = [&](const char* name) {
         return [&seen, name] {
-            seen.push_back({name, Zuv::theLocalizer::I != nullptr, Time::targetFrameRate == 60,
+            seen.push_back({name, Zuv::theLocalizer::I != nullptr, Time().targetFrameRate == 60,
                             Zuv::UIHandler::I() != nullptr, platform::Log::IsEnabled(),
                             platform::Input::multiTouchEnabled()});
         };
@@ -175,7 +175,7 @@ TEST_F(GameBootTest, TheDirectStartSkipsLogoAndLoading) {
     engine->scenes().LoadSceneNow(scenes::DIRECT_FIRST_SCENE);
     Step();
     EXPECT_EQ(engine->scenes().GetActiveScene().name, scenes::INGAME_SCENE);
-    EXPECT_EQ(Time::targetFrameRate, 60) << "the bootstrapper still ran";
+    EXPECT_EQ(Time().targetFrameRate, 60) << "the bootstrapper still ran";
     EXPECT_NE(Zuv::UIHandler::I(), nullptr);
 }
 

@@ -85,7 +85,7 @@ protected:
 
     // Steps the engine until the play time reaches `t` seconds.
     void StepTo(float t) {
-        while (Time::time + 1e-4f < t)
+        while (Time().time + 1e-4f < t)
             Step();
     }
 
@@ -268,7 +268,7 @@ TEST_F(AdsTest, RewardedVideoCountsOnlyWhenWatchedToTheEnd) {
         if (watched) {
             platform::GameObject* close = engine->Find("AdCloseButton");
             EXPECT_EQ(close, nullptr) << "closable before the countdown";
-            while (Time::unscaledTime < 100 && !engine->Find("AdCloseButton"))
+            while (Time().unscaledTime < 100 && !engine->Find("AdCloseButton"))
                 Step();
             engine->Find("AdCloseButton")->GetComponent<platform::Button>()->onClick().Invoke();
         } else {

@@ -58,12 +58,12 @@ struct SignInProbe : platform::Component {
     std::vector<std::pair<int, bool>> seen; // frame, signed in at LateUpdate
     void Update() override {
         if (askedOn < 0) {
-            askedOn = platform::Time::frameCount;
+            askedOn = platform::Time().frameCount;
             ZuvGPGSHandler::Instance()->Authenticate(false);
         }
     }
     void LateUpdate() override {
-        seen.emplace_back(platform::Time::frameCount, ZuvGPGSHandler::Instance()->Authenticated());
+        seen.emplace_back(platform::Time().frameCount, ZuvGPGSHandler::Instance()->Authenticated());
     }
 };
 

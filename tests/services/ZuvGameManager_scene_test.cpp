@@ -29,7 +29,7 @@ struct Recorder : ZuvGameManager {
     void OnRewared(bool s) override {
         ++reports;
         success = s;
-        reportFrame = platform::Time::frameCount;
+        reportFrame = platform::Time().frameCount;
         ZuvGameManager::OnRewared(s);
     }
 };
@@ -74,7 +74,7 @@ TEST_F(GameManagerTest, AFinishedVideoIsReportedAtTheFirstFrameWithATenthOfASeco
     EXPECT_EQ(gm->m_timeSinceFinished, 0) << "stays 0 while the video plays";
     ads.finished = true;
     ads.shown = false;
-    const int finishSeen = platform::Time::frameCount + 1;
+    const int finishSeen = platform::Time().frameCount + 1;
     Step(2); // 0.08 s counted
     EXPECT_EQ(gm->reports, 0);
     Step(1); // 0.12 s

@@ -51,7 +51,7 @@ TEST_F(Helpers, SlideHelperHiddenPlaceFollowsMarkerAndMask) {
         m->Reset();
         EXPECT_EQ(go->transform().localPosition(), c.wantHidden);
         for (int i = 0; i < 120; ++i) {
-            Time::deltaTime = 1.f / 60;
+            Time().deltaTime = 1.f / 60;
             m->OnUpdate();
         }
         EXPECT_NEAR(glm::distance(go->transform().localPosition(), Vector3(10, 20, 0)), 0, 1e-2);

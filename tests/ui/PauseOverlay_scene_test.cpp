@@ -37,16 +37,16 @@ TEST_F(PauseScene, FocusLossStopsTimeAndSoundUntilFocusOrATapComesBack) {
     };
     for (auto [soundPausedBefore, resumeByTap] : {Case{false, false}, Case{false, true}, Case{true, false}}) {
         AudioListener::SetPause(soundPausedBefore);
-        Time::timeScale = 1;
+        Time().timeScale = 1;
         host->input().SetFocused(false);
         Step();
         ASSERT_TRUE(overlay().paused());
-        EXPECT_EQ(Time::timeScale, 0.f);
+        EXPECT_EQ(Time().timeScale, 0.f);
         EXPECT_TRUE(AudioListener::pause());
         EXPECT_TRUE(overlay().overlay()->activeSelf());
-        const float t = Time::time;
+        const float t = Time().time;
         Step(30);
-        EXPECT_EQ(Time::time, t); // nothing moves while paused
+        EXPECT_EQ(Time().time, t); // nothing moves while paused
         if (resumeByTap) {
             host->input().Press({270, 480});
             Step();
@@ -56,11 +56,11 @@ TEST_F(PauseScene, FocusLossStopsTimeAndSoundUntilFocusOrATapComesBack) {
         }
         Step();
         EXPECT_FALSE(overlay().paused());
-        EXPECT_EQ(Time::timeScale, 1.f);
+        EXPECT_EQ(Time().timeScale, 1.f);
         EXPECT_EQ(AudioListener::pause(), soundPausedBefore) << "the sound switch's own pause is kept";
         EXPECT_FALSE(overlay().overlay()->activeSelf());
         Step(2);
-        EXPECT_GT(Time::time, t);
+        EXPECT_GT(Time().time, t);
         host->input().SetFocused(true);
         Step();
         EXPECT_FALSE(overlay().paused()); // a tap while still unfocused does not pause again

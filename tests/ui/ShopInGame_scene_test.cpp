@@ -176,7 +176,7 @@ TEST_F(ShopInGame, WonLevelsAreRatingOccasionsAndThePilotAnswersThePrompt) {
     EXPECT_FALSE(prompt->IsEnabled());
     winAndWaitForTheNextLevel();
     EXPECT_TRUE(prompt->IsEnabled()) << "the second won level asks";
-    EXPECT_EQ(Time::timeScale, 0);
+    EXPECT_EQ(Time().timeScale, 0);
     // The built-in pilot does not rate: it answers the way out and plays on.
     AutoPilot pilot(AutoPilot::Skill::Good);
     for (int i = 0; i < 4; ++i) {
@@ -184,6 +184,6 @@ TEST_F(ShopInGame, WonLevelsAreRatingOccasionsAndThePilotAnswersThePrompt) {
         Step();
     }
     EXPECT_FALSE(prompt->IsEnabled());
-    EXPECT_EQ(Time::timeScale, 1);
+    EXPECT_EQ(Time().timeScale, 1);
     EXPECT_TRUE(prompt->rateShown());
 }

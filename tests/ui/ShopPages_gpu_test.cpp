@@ -241,7 +241,7 @@ TEST_F(ShopGpu, ShopTabsNoticeAndRatingPromptShowTheirArtAndText) {
     EXPECT_GT(SameHue(rate, RectOf(*prompt->m_gamIcon), Color(0.45f, 0.33f, 0.95f, 1)), 100)
         << "the game icon";
     Tap(Centre(Find("YesButton")));
-    EXPECT_EQ(Time::timeScale, 1);
+    EXPECT_EQ(Time().timeScale, 1);
 }
 
 } // namespace

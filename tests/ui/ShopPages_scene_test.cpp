@@ -308,11 +308,11 @@ TEST_F(Shop, RatingPromptStagesWithThresholdsTwoAndFiveOverARestart) {
     EXPECT_TRUE(show()) << "the like stage on the second occasion";
     EXPECT_TRUE(popup->m_doYouLikeBar->activeSelf());
     EXPECT_FALSE(popup->m_rateBar->activeSelf());
-    EXPECT_EQ(Time::timeScale, 0) << "the game pauses under the prompt";
+    EXPECT_EQ(Time().timeScale, 0) << "the game pauses under the prompt";
     Step(30);
     EXPECT_GT(popup->TransitionFactor(), 0.9f) << "fades in while paused";
     Tap("YesButton", 2);
-    EXPECT_EQ(Time::timeScale, 1);
+    EXPECT_EQ(Time().timeScale, 1);
     EXPECT_FALSE(popup->gameObject().activeSelf());
     for (int i = 0; i < 4; ++i)
         EXPECT_FALSE(show()) << i;
@@ -320,7 +320,7 @@ TEST_F(Shop, RatingPromptStagesWithThresholdsTwoAndFiveOverARestart) {
     EXPECT_TRUE(popup->m_rateBar->activeSelf());
     EXPECT_EQ(Prefs::GetInt("ZUV_GAME_RATED", 0), 1);
     popup->Enable(false);
-    EXPECT_EQ(Time::timeScale, 1);
+    EXPECT_EQ(Time().timeScale, 1);
     for (int i = 0; i < 6; ++i)
         EXPECT_FALSE(show());
     // After a restart (a fresh prompt reading the stored stages) it never comes back.
@@ -338,7 +338,7 @@ TEST_F(Shop, RatingExitOnTheLikeStageEndsItForeverAndThresholdsComeFromThePrefer
     EXPECT_TRUE(UIZuvRatePopup::ShowRatePopup());
     Step(30);
     Tap("ExitButton", 2);
-    EXPECT_EQ(Time::timeScale, 1);
+    EXPECT_EQ(Time().timeScale, 1);
     EXPECT_TRUE(popup->rateShown());
     for (int i = 0; i < 5; ++i)
         EXPECT_FALSE(UIZuvRatePopup::ShowRatePopup());

@@ -103,6 +103,8 @@ int AudioSystem::busyVoices() const {
     return n;
 }
 
-void AudioSystem::EndFrame() { m_backend->Update(Time::unscaledDeltaTime); }
+void AudioSystem::EndFrame() {
+    m_backend->Update(Time().unscaledDeltaTime);
+}
 
 } // namespace platform

@@ -9,15 +9,12 @@
 
 namespace platform {
 
-namespace {
-Engine* g_current = nullptr;
-} // namespace
+Engine* Engine::s_current = nullptr;
 
 Engine::Engine(EngineConfig config) : m_routines(std::make_unique<Routines>()), m_scenes(*this) {
-    m_previous = g_current;
-    g_current = this;
-    Time::Reset();
-    Time::fixedDeltaTime = config.fixedDeltaTime;
+    m_previous = s_current;
+    s_current = this;
+    m_clock.fixedDeltaTime = config.fixedDeltaTime;
     if (config.seed) Random::InitState(config.seed);
     m_objects.reserve(1024);
     m_routines->records.reserve(64);
@@ -40,15 +37,7 @@ Engine::~Engine() {
     m_graveyard.clear();
     m_componentGraveyard.clear();
     m_systems.clear();
-    g_current = m_previous;
-}
-
-Engine& Engine::Current() {
-    VORLIX_ASSERT(g_current && "an engine must exist before scene objects are used");
-    return *g_current;
-}
-Engine* Engine::CurrentOrNull() {
-    return g_current;
+    s_current = m_previous;
 }
 
 void Engine::AddSystemImpl(std::unique_ptr<EngineSystem> s) {
@@ -75,12 +64,12 @@ void Engine::AddSystemImpl(std::unique_ptr<EngineSystem> s) {
 
 void Engine::Tick(float realDelta) {
     // 1. Time advances, then input is sampled
-    Time::unscaledDeltaTime = std::min(std::max(realDelta, 0.f), Time::maximumDeltaTime);
-    Time::deltaTime = Time::unscaledDeltaTime * Time::timeScale;
-    Time::time += Time::deltaTime;
-    Time::unscaledTime += Time::unscaledDeltaTime;
-    Time::realtimeSinceStartup += std::max(realDelta, 0.f);
-    ++Time::frameCount;
+    m_clock.unscaledDeltaTime = std::min(std::max(realDelta, 0.f), m_clock.maximumDeltaTime);
+    m_clock.deltaTime = m_clock.unscaledDeltaTime * m_clock.timeScale;
+    m_clock.time += m_clock.deltaTime;
+    m_clock.unscaledTime += m_clock.unscaledDeltaTime;
+    m_clock.realtimeSinceStartup += std::max(realDelta, 0.f);
+    ++m_clock.frameCount;
     if (m_inputSource) m_inputSource->Sample(m_input);
 
     // 2. fixed steps: FixedUpdate -> physics step -> messages
@@ -97,14 +86,16 @@ void Engine::Tick(float realDelta) {
     ForEach(m_updaters, [](Component* c) { c->Update(); });
 
     // 5. routines waiting for the next frame, for seconds or for a condition
-    const int frame = Time::frameCount;
+    const int frame = m_clock.frameCount;
     auto& r = *m_routines;
     r.Resume(r.nextFrame, [frame](const Wait& w) { return w.frame < frame; });
     // A little slack so a deadline reached by summing frame times is not missed by float rounding.
     constexpr float slack = 1e-5f;
-    r.Resume(r.seconds, [frame](const Wait& w) { return w.frame < frame && Time::time + slack >= w.wakeAt; });
-    r.Resume(r.realtime,
-             [frame](const Wait& w) { return w.frame < frame && Time::unscaledTime + slack >= w.wakeAt; });
+    r.Resume(r.seconds,
+             [this, frame](const Wait& w) { return w.frame < frame && m_clock.time + slack >= w.wakeAt; });
+    r.Resume(r.realtime, [this, frame](const Wait& w) {
+        return w.frame < frame && m_clock.unscaledTime + slack >= w.wakeAt;
+    });
     r.Resume(r.until, [frame](const Wait& w) { return w.frame < frame && w.pred(); });
 
     // 6. LateUpdate
@@ -127,21 +118,21 @@ void Engine::Tick(float realDelta) {
 }
 
 void Engine::FixedPhase() {
-    m_fixedAccumulator += Time::deltaTime;
-    const double step = Time::fixedDeltaTime;
+    m_fixedAccumulator += m_clock.deltaTime;
+    const double step = m_clock.fixedDeltaTime;
     if (step <= 0) return;
-    const float frameDelta = Time::deltaTime;
+    const float frameDelta = m_clock.deltaTime;
     while (m_fixedAccumulator >= step) {
         m_fixedAccumulator -= step;
-        Time::fixedTime += Time::fixedDeltaTime;
-        Time::inFixedTimeStep = true;
-        Time::deltaTime = Time::fixedDeltaTime;
+        m_clock.fixedTime += m_clock.fixedDeltaTime;
+        m_clock.inFixedTimeStep = true;
+        m_clock.deltaTime = m_clock.fixedDeltaTime;
         ForEach(m_fixedUpdaters, [](Component* c) { c->FixedUpdate(); });
-        ForEachSystem([](EngineSystem& s) { s.FixedStep(Time::fixedDeltaTime); });
+        ForEachSystem([this](EngineSystem& s) { s.FixedStep(m_clock.fixedDeltaTime); });
         m_routines->Resume(m_routines->fixedStep, [](const Wait&) { return true; });
         MergeNewComponents();
-        Time::inFixedTimeStep = false;
-        Time::deltaTime = frameDelta;
+        m_clock.inFixedTimeStep = false;
+        m_clock.deltaTime = frameDelta;
     }
 }
 

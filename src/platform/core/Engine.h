@@ -5,10 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Assert.h"
+#include "platform/core/Clock.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/SystemOrder.h"
-#include "platform/core/Time.h"
 #include "platform/input/Input.h"
 
 namespace platform {
@@ -39,12 +40,16 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    static Engine& Current();
-    static Engine* CurrentOrNull();
+    static Engine& Current() {
+        VORLIX_ASSERT(s_current && "an engine must exist before scene objects are used");
+        return *s_current;
+    }
+    static Engine* CurrentOrNull() { return s_current; }
 
     // One frame; `realDelta` is the wall-clock (or host-fixed) time since the last frame.
     void Tick(float realDelta);
-    int frameCount() const { return Time::frameCount; }
+    int frameCount() const { return m_clock.frameCount; }
+    Clock& clock() { return m_clock; }
 
     SceneManager& scenes() { return m_scenes; }
     InputState& input() { return m_input; }
@@ -157,7 +162,9 @@ private:
     double m_fixedAccumulator = 0;
     bool m_listsDirty = false;
     bool m_quitting = false;
+    Clock m_clock;
     Engine* m_previous = nullptr;
+    static Engine* s_current; // the innermost engine alive; the one before it comes back when it ends
 };
 
 template <class T> T* Engine::FindObjectOfType(bool includeInactive) const {
@@ -179,6 +186,11 @@ template <class T> std::vector<T*> Engine::FindObjectsOfType(bool includeInactiv
                 if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
     }
     return out;
+}
+
+// The current engine's clock.
+inline Clock& Time() {
+    return Engine::Current().clock();
 }
 
 // Unity-style free functions on the current engine.

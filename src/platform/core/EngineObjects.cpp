@@ -31,7 +31,7 @@ void Engine::Destroy(GameObject* go) {
 
 void Engine::Destroy(GameObject* go, float delay) {
     if (delay <= 0) return Destroy(go);
-    m_timedDestroys.push_back({Ref<GameObject>(go), Time::time + delay});
+    m_timedDestroys.push_back({Ref<GameObject>(go), m_clock.time + delay});
 }
 
 void Engine::Destroy(Component* c) {
@@ -54,7 +54,7 @@ void Engine::RunDeferredDestroys() {
     for (size_t i = 0; i < m_timedDestroys.size();) {
         if (!m_timedDestroys[i].target) {
             m_timedDestroys.erase(m_timedDestroys.begin() + static_cast<long>(i));
-        } else if (Time::time >= m_timedDestroys[i].at) {
+        } else if (m_clock.time >= m_timedDestroys[i].at) {
             m_pendingDestroy.push_back(m_timedDestroys[i].target.get());
             m_timedDestroys.erase(m_timedDestroys.begin() + static_cast<long>(i));
         } else {

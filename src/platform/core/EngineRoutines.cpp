@@ -49,8 +49,8 @@ bool Engine::HasInvokes(const Component& owner) const {
 
 void Engine::ScheduleWait(WaitKind kind, std::coroutine_handle<> h, RoutineRecord* record, float seconds,
                           std::function<bool()> pred) {
-    float wake = kind == WaitKind::SecondsRealtime ? Time::unscaledTime + seconds : Time::time + seconds;
-    m_routines->ListFor(kind).push_back(Wait{h, record, wake, Time::frameCount, std::move(pred)});
+    float wake = kind == WaitKind::SecondsRealtime ? m_clock.unscaledTime + seconds : m_clock.time + seconds;
+    m_routines->ListFor(kind).push_back(Wait{h, record, wake, m_clock.frameCount, std::move(pred)});
 }
 
 void Engine::SweepRoutines() {

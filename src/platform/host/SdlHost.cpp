@@ -179,7 +179,7 @@ bool SdlHost::Step() {
 
     if (m_config.pace) {
         // Vsync may be granted and still not wait (Xvfb): the timer is the backstop.
-        const int fps = Time::targetFrameRate > 0 ? Time::targetFrameRate : 60;
+        const int fps = Time().targetFrameRate > 0 ? Time().targetFrameRate : 60;
         const double period = 1.0 / fps;
         const double elapsed =
             static_cast<double>(SDL_GetPerformanceCounter() - start) / static_cast<double>(freq);

@@ -42,7 +42,7 @@ void SteeringInput::Sample(InputState& state) {
     }
     const bool virtualHeld = steering || m_tapFrames > 0;
     if (m_tapFrames > 0) --m_tapFrames;
-    const float dx = axis * m_tuning.rate * static_cast<float>(state.screenWidth) * Time::unscaledDeltaTime;
+    const float dx = axis * m_tuning.rate * static_cast<float>(state.screenWidth) * Time().unscaledDeltaTime;
 
     if (!m_held) {
         if (virtualHeld) {

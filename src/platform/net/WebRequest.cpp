@@ -17,6 +17,14 @@
 
 namespace platform {
 
+namespace {
+// Results are stamped with the frame they were asked on; outside any engine that is frame 0.
+int CurrentFrame() {
+    const Engine* engine = Engine::CurrentOrNull();
+    return engine ? engine->frameCount() : 0;
+}
+} // namespace
+
 struct WebRequest::Transfer {
     std::string url;
     WebRequestOptions options;
@@ -156,7 +164,7 @@ public:
     }
 
     void DeliverDue() {
-        const int frame = Time::frameCount;
+        const int frame = CurrentFrame();
         {
             std::lock_guard lock(m_mutex);
             if (m_finished.empty()) return;
@@ -366,7 +374,7 @@ WebRequest WebRequest::Get(std::string url, Done done, WebRequestOptions options
     t->url = std::move(url);
     t->options = options;
     t->done = std::move(done);
-    t->requestFrame = Time::frameCount;
+    t->requestFrame = CurrentFrame();
     EnsurePump();
     WebClient& client = WebClient::Get();
     if (Device::Get().offline()) {
@@ -387,7 +395,7 @@ WebRequest WebRequest::Defer(WebResponse response, Done done) {
     auto t = std::make_shared<Transfer>();
     t->response = std::move(response);
     t->done = std::move(done);
-    t->requestFrame = Time::frameCount;
+    t->requestFrame = CurrentFrame();
     EnsurePump();
     WebClient::Get().FinishNow(t);
     return WebRequest(std::move(t));

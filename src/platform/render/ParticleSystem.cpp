@@ -109,7 +109,7 @@ void ParticleSystem::EmitOne(const Matrix4& toSim) {
 
 void ParticleSystem::Update() {
     if (!m_playing || m_paused) return;
-    Step(useUnscaledTime ? Time::unscaledDeltaTime : Time::deltaTime);
+    Step(useUnscaledTime ? Time().unscaledDeltaTime : Time().deltaTime);
 }
 
 void ParticleSystem::Simulate(float dt, bool restart) {

@@ -89,7 +89,7 @@ public:
     float shownFor = 0;
 
     void Update() override {
-        shownFor += Time::unscaledDeltaTime;
+        shownFor += Time().unscaledDeltaTime;
         const float left = lockedFor - shownFor;
         if (countdown)
             countdown->SetText(left > 0 ? "Reward in " + std::to_string(int(std::ceil(left)))

@@ -7,6 +7,14 @@
 
 namespace platform {
 
+namespace {
+// Results are stamped with the frame they were asked on; outside any engine that is frame 0.
+int CurrentFrame() {
+    const Engine* engine = Engine::CurrentOrNull();
+    return engine ? engine->frameCount() : 0;
+}
+} // namespace
+
 struct ResultQueue::State {
     struct Result {
         int frame; // frame on which the request was made
@@ -56,7 +64,7 @@ ResultQueue::ResultQueue() : m_state(std::make_shared<State>()) {
 ResultQueue::~ResultQueue() = default;
 
 void ResultQueue::Post(std::function<void()> result) {
-    m_state->waiting.push_back({Time::frameCount, std::move(result)});
+    m_state->waiting.push_back({CurrentFrame(), std::move(result)});
     // Tests make one engine per case: each engine gets its own pump, told about this queue.
     if (Engine* engine = Engine::CurrentOrNull()) {
         auto* pump = engine->GetSystem<ResultQueuePump>();
@@ -69,7 +77,7 @@ void ResultQueue::DeliverDue() {
     std::shared_ptr<State> keep = m_state; // a callback may destroy this queue's owner
     State& q = *keep;
     if (q.waiting.empty()) return;
-    const int frame = Time::frameCount;
+    const int frame = CurrentFrame();
     q.due.clear();
     size_t kept = 0;
     for (auto& r : q.waiting) {

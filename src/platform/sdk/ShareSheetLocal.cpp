@@ -37,7 +37,7 @@ class ShareToast final : public Component {
 public:
     float shownAt = 0;
     void Update() override {
-        if (Time::realtimeSinceStartup - shownAt >= ShareSheetLocal::TOAST_SECONDS) Destroy(&gameObject());
+        if (Time().realtimeSinceStartup - shownAt >= ShareSheetLocal::TOAST_SECONDS) Destroy(&gameObject());
     }
 };
 
@@ -73,7 +73,7 @@ GameObject* BuildToast(const ShareRequest& r) {
     button->AddComponent<Button>()->onClick().AddListener([folder] { Device::Get().OpenFolder(folder); });
     AddLabel(button->transform(), "Text", "OPEN FOLDER", 36, {0, 0}, {420, 80})
         ->SetColor(Color(0.05f, 0.04f, 0.12f, 1));
-    root->AddComponent<ShareToast>()->shownAt = Time::realtimeSinceStartup;
+    root->AddComponent<ShareToast>()->shownAt = Time().realtimeSinceStartup;
     DontDestroyOnLoad(root);
     return root;
 }

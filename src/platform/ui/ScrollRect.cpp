@@ -94,7 +94,7 @@ void ScrollRect::OnEndDrag(PointerEventData&) { m_dragging = false; }
 
 void ScrollRect::LateUpdate() {
     if (!content) return;
-    float dt = Time::unscaledDeltaTime;
+    float dt = Time().unscaledDeltaTime;
     Vector2 pos = content->anchoredPosition();
     if (m_dragging) {
         if (dt > 0 && inertia) m_velocity = Lerp(Vector3(m_velocity, 0), Vector3((pos - m_prevPosition) / dt, 0), dt * 10);

@@ -46,7 +46,7 @@ void Selectable::LateUpdate() {
     if (pressedScale != 1) {
         float target = m_pressed && on ? pressedScale : 1.f;
         float prev = m_scale;
-        m_scale = Mathf::MoveTowards(m_scale, target, Time::unscaledDeltaTime * 2.5f);
+        m_scale = Mathf::MoveTowards(m_scale, target, Time().unscaledDeltaTime * 2.5f);
         if (m_scale != prev) transform().SetLocalScale(m_baseScale * m_scale);
     }
 }

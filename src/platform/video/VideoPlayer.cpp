@@ -158,7 +158,7 @@ void VideoPlayer::Update() {
         if (!m_wantPlay) return;
     }
     if (!isPlaying()) return;
-    m_clock += Time::deltaTime;
+    m_clock += Time().deltaTime;
     TakeNewFrames();
 }
 

@@ -38,11 +38,11 @@ protected:
     // Starts a GET and steps the engine until its callback ran (at most 15 s of waiting on the server).
     std::optional<Result> Fetch(const std::string& url, WebRequestOptions options = {}) {
         std::optional<Result> got;
-        const int asked = platform::Time::frameCount;
+        const int asked = platform::Time().frameCount;
         WebRequest req = WebRequest::Get(
             url,
             [&](const WebResponse& r) {
-                got = Result{r, platform::Time::frameCount};
+                got = Result{r, platform::Time().frameCount};
             },
             options);
         EXPECT_FALSE(got) << "delivered inside the call";
