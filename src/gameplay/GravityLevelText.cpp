@@ -1,6 +1,7 @@
 #include "gameplay/GravityLevelText.h"
 
 #include "gameplay/GravityObj.h"
+#include "gameplay/RunCarryOver.h"
 #include "gameplay/SDLevelManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/math/Random.h"
@@ -13,7 +14,7 @@ void GravityLevelText::Activate() {
     if (!m_rigidBody) return;
     m_rigidBody->SetUseGravity(false);
     m_rigidBody->SetKinematic(false);
-    const Vector3 g = Normalized(GravityObj::ModifiedGravity);
+    const Vector3 g = Normalized(RunCarryOver::Current().modifiedGravity);
     // g turned by -90 degrees about the track axis.
     const Vector3 side = Normalized(AngleAxis(-90, {0, 0, 1}) * g);
     const float s = Random::value() - 0.5f >= 0 ? 1.f : -1.f;
@@ -29,7 +30,7 @@ void GravityLevelText::Update() {
         return;
     }
     if (m_rigidBody && !m_rigidBody->isKinematic())
-        m_rigidBody->AddForce(Normalized(GravityObj::ModifiedGravity) * 3.5f * 9.81f,
+        m_rigidBody->AddForce(Normalized(RunCarryOver::Current().modifiedGravity) * 3.5f * 9.81f,
                               ForceMode::Acceleration);
 }
 

@@ -8,6 +8,7 @@
 #include "fx/ZuvTextPopup.h"
 #include "fx/ZuvTextPopupHandler.h"
 #include "gameplay/CameraFollow.h"
+#include "gameplay/RunCarryOver.h"
 #include "gameplay/SDGameManager.h"
 #include "gameplay/SDLevelEntity.h"
 #include "gameplay/SDLevelProgressMeter.h"
@@ -28,8 +29,8 @@
 #include "platform/ui/Label.h"
 #include "progress/UserData.h"
 #include "progress/UserStorage.h"
-#include "services/ZuvAdsHandler.h"
 #include "services/FacebookHandler.h"
+#include "services/ZuvAdsHandler.h"
 #include "ui/UIHandler.h"
 #include "ui/UIHome.h"
 #include "ui/UIZuvRatePopup.h"
@@ -95,7 +96,7 @@ void SDLevelManager::Awake() {
     SetShown(m_losePanel, false);
     SetShown(m_woodPecker, false);
     SetShown(m_tutHand, false);
-    SetLabel(m_scoreText, std::to_string(m_score));
+    SetLabel(m_scoreText, std::to_string(RunCarryOver::Current().score));
     SetShown(m_levelSlider, false);
     SetParentShown(m_snakeSizeText, false);
 }
@@ -113,7 +114,7 @@ void SDLevelManager::Start() {
     if (best > 0) {
         SetLabel(m_bestScoreText, "best: " + std::to_string(best));
         SetShown(m_bestScoreText, true);
-        SetShown(m_newRecordText, m_isNewRecord);
+        SetShown(m_newRecordText, RunCarryOver::Current().isNewRecord);
     } else {
         SetShown(m_bestScoreText, false);
     }
@@ -132,7 +133,7 @@ void SDLevelManager::Start() {
         ads->RequestInterstitial();
         ads->ShowBanner();
     }
-    m_isNewRecord = false;
+    RunCarryOver::Current().isNewRecord = false;
 }
 
 void SDLevelManager::LoadLevel(int lvlID) {
@@ -146,11 +147,11 @@ void SDLevelManager::LoadLevel(int lvlID) {
         data = &m_dataLevels[static_cast<size_t>(lvlID)];
     } else {
         // A lost level played again keeps its layout; a new index generates a new one.
-        if ((!m_currentLevelData || m_currentLevelData->ID != lvlID) && m_levelTemplate->m_obResources)
-            m_currentLevelData = SDLevelEntity::BuildLevel(lvlID, *m_levelTemplate->m_obResources);
-        if (!m_currentLevelData || m_currentLevelData->ID != lvlID)
-            return; // unbuildable: logged by the builder
-        data = &*m_currentLevelData;
+        std::optional<LevelData>& last = RunCarryOver::Current().currentLevelData;
+        if ((!last || last->ID != lvlID) && m_levelTemplate->m_obResources)
+            last = SDLevelEntity::BuildLevel(lvlID, *m_levelTemplate->m_obResources);
+        if (!last || last->ID != lvlID) return; // unbuildable: logged by the builder
+        data = &*last;
     }
     m_levelTemplate->SetUpLevel(*data, Patterns());
     m_currentLevel = m_levelTemplate;
@@ -227,8 +228,8 @@ void SDLevelManager::OnGameReady() {
         ui->GotoMenu<Zuv::UIHome>(false, false);
     }
     // Back home after a won level is an occasion to ask for a rating.
-    if (m_ratingOccasion) {
-        m_ratingOccasion = false;
+    if (RunCarryOver::Current().ratingOccasion) {
+        RunCarryOver::Current().ratingOccasion = false;
         Zuv::UIZuvRatePopup::ShowRatePopup();
     }
 }
@@ -253,10 +254,11 @@ void SDLevelManager::OnScore(SDObstacle& ob, bool perfect) {
     const int step = (m_currentLevel ? m_currentLevel->m_id : 0) + 1;
     const int points = std::max(m_perfectCount * step, step);
     // The running score carries over every won level: it stops at the top instead of wrapping.
-    m_score = static_cast<int32_t>(std::min<int64_t>(int64_t{m_score} + points, INT32_MAX));
+    int32_t& score = RunCarryOver::Current().score;
+    score = static_cast<int32_t>(std::min<int64_t>(int64_t{score} + points, INT32_MAX));
     if (m_perfectCount == 4) Invoke([this] { ShowFireHeadText(); }, 0.15f);
     ShowTextPopup("<size=80%><sprite=0></size>" + std::to_string(points), Color::Black(), 3);
-    SetLabel(m_scoreText, std::to_string(m_score));
+    SetLabel(m_scoreText, std::to_string(score));
     ReplayFlash(m_scoreText);
 }
 
@@ -351,9 +353,10 @@ void SDLevelManager::Lose() {
     const int shown = std::min(pct, 99); // a lost run never shows 100
     SetLabel(m_failedText, std::to_string(shown) + "% COMPLETED");
     UserStorage* storage = UserStorage::Instance();
-    if (storage && storage->SubmitLeaderboard(LEADERBOARD::TOP_SCORE, m_score)) m_isNewRecord = true;
-    const int32_t submitted = m_score;
-    m_score = 0;
+    RunCarryOver& carry = RunCarryOver::Current();
+    if (storage && storage->SubmitLeaderboard(LEADERBOARD::TOP_SCORE, carry.score)) carry.isNewRecord = true;
+    const int32_t submitted = carry.score;
+    carry.score = 0;
     if (storage) storage->Save();
     if (m_woodPecker && m_player && m_player->m_snakeHeadBody)
         m_woodPecker->StartFall(&m_player->m_snakeHeadBody->transform());
@@ -397,14 +400,14 @@ void SDLevelManager::Win() {
         if (isRecord) m_snakeSizeNewRecordHandler->SetNewRecord();
     }
     UserStorage::Data().NextLevel();
-    m_ratingOccasion = true;
+    RunCarryOver::Current().ratingOccasion = true;
     if (m_levelProgress) {
         m_levelProgress->UpdateInfo(false);
         m_levelProgress->gameObject().SetActive(false);
     }
     if (storage) storage->Save();
     Facebook::FacebookHandler::LogLevelEvent(std::to_string(number), true);
-    Report(true, m_score, 100);
+    Report(true, RunCarryOver::Current().score, 100);
     StartCoroutine(WinRoutine());
 }
 
@@ -431,7 +434,7 @@ void SDLevelManager::Replay(bool showAd) {
 }
 
 void SDLevelManager::ResetGame() {
-    SDSnakeMovement::m_oldSize = -1;
+    RunCarryOver::Current().oldSize = -1;
     UserStorage::Data().Reset();
     if (UserStorage* storage = UserStorage::Instance()) storage->Save();
     Replay(false);

@@ -49,12 +49,8 @@ class SDLevelManager : public platform::Component, public SDRunContext {
 public:
     static constexpr int LEVEL_STEP = 5; // won levels per snake-size step
 
-    // Carried from one run to the next within the process.
     static inline SDLevelManager* I = nullptr;
-    static inline bool m_isNewRecord = false;
-    static inline int32_t m_score = 0;
-    static inline std::optional<LevelData> m_currentLevelData;
-    static inline bool m_ratingOccasion = false; // a level was won: the next ready level may ask for a rating
+    // The values carried from one run to the next are in RunCarryOver.
     // Told once per run, when it is won or lost.
     static inline std::function<void(const RunReport&)> s_onRunFinished;
 

@@ -2,6 +2,7 @@
 
 #include "foundation/ZuvHelper.h"
 #include "gameplay/GravityObj.h"
+#include "gameplay/RunCarryOver.h"
 #include "gameplay/SDLevelManager.h"
 #include "gameplay/SDSnakeMovement.h"
 #include "platform/core/GameObject.h"
@@ -91,7 +92,7 @@ void SDPlayer::OnFixedUpdate() {
         m_oldHeadPos = p;
     }
     if (m_snakeMovement) m_snakeMovement->OnFixedUpdate();
-    GravityObj::ModifiedGravity = GetDownVector();
+    RunCarryOver::Current().modifiedGravity = GetDownVector();
     if (m_setMaxVel || m_setMaxCount >= 0) {
         SetVelMax();
         m_setMaxVel = false;

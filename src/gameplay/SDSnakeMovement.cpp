@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "gameplay/RunCarryOver.h"
 #include "gameplay/SDLevelManager.h"
 #include "gameplay/SDPlayer.h"
 #include "platform/core/Time.h"
@@ -53,13 +54,14 @@ void SDSnakeMovement::Start() {
     SDLevelManager* lm = SDLevelManager::I;
     const int target = (lm ? lm->GetCurrentLevel() : 1) + 1;
     bool ready = true;
-    if (m_oldSize < 1) {
-        m_oldSize = target;
-    } else if (m_oldSize != target) {
+    int& oldSize = RunCarryOver::Current().oldSize;
+    if (oldSize < 1) {
+        oldSize = target;
+    } else if (oldSize != target) {
         StartCoroutine(OnLevelUp());
         ready = false;
     }
-    m_beginSize = m_oldSize;
+    m_beginSize = oldSize;
     AddBodyParts(m_beginSize - 1);
     m_testAddBody = false;
     if (ready && lm) lm->OnGameReady();
@@ -78,7 +80,7 @@ Routine SDSnakeMovement::OnLevelUp() {
         while (m_testAddBody)
             co_await NextFrame();
     }
-    m_oldSize = wanted();
+    RunCarryOver::Current().oldSize = wanted();
     co_await WaitSeconds(0.75f);
     if (m_levelUpObj) m_levelUpObj->SetActive(false);
     if (SDLevelManager::I) SDLevelManager::I->OnGameReady();
@@ -109,7 +111,7 @@ SnakeTarget* SDSnakeMovement::GetNext(const SnakeTarget* curr) const {
 }
 
 bool SDSnakeMovement::IsReady() const {
-    return SDLevelManager::I && m_oldSize == SDLevelManager::I->GetCurrentLevel() + 1;
+    return SDLevelManager::I && RunCarryOver::Current().oldSize == SDLevelManager::I->GetCurrentLevel() + 1;
 }
 
 SnakeTarget* SDSnakeMovement::AddBodyPart() {

@@ -21,9 +21,6 @@ public:
     static constexpr int BODY_LOOP_COUNT = 4;  // pulses start a quarter pulse apart
     static constexpr float BODY_SCALE_TIME = 0.2f;
 
-    // Segment count (head included) at the end of the last build in this process; -1: none yet.
-    static inline int m_oldSize = -1;
-
     void Awake() override;
     void Start() override;
 

@@ -6,6 +6,7 @@
 #include "content/RingRecipes.h"
 #include "content/TrackRecipe.h"
 #include "fx/FadeOutScreen.h"
+#include "gameplay/RunCarryOver.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/Synth.h"
 #include "platform/core/Engine.h"
@@ -138,7 +139,7 @@ public:
     void Update() override {
         if (m_group && m_group->alpha < 1)
             m_group->alpha = std::min(1.f, m_group->alpha + Time().deltaTime / FADE_IN);
-        if (!m_handedOver && Zuv::LoadingGame::IsGameLoaded) {
+        if (!m_handedOver && Snake::RunCarryOver::Current().isGameLoaded) {
             m_handedOver = true;
             if (Zuv::FadeOutScreen* fade = Zuv::FadeOutScreen::Instance()) {
                 fade->Reset(1);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <random>
 
+#include "gameplay/RunCarryOver.h"
 #include "gameplay/SDLevelEntity.h"
 #include "gameplay/SDLevelManager.h"
 #include "gameplay/SDPlayer.h"
@@ -39,7 +40,7 @@ uint32_t RunStateHash() {
     const SDLevelManager* lm = SDLevelManager::I;
     if (!lm) return 0;
     Fnv f;
-    f.I(SDLevelManager::m_score);
+    f.I(Snake::RunCarryOver::Current().score);
     f.I(lm->m_perfectCount);
     f.I(lm->IsFinished() ? 1 : 0);
     if (const Snake::SDPlayer* p = lm->m_player.get()) {
@@ -78,8 +79,8 @@ void ReplayRecorder::BeginRun() {
     m_run = ReplayRun{};
     const Zuv::SaveData& save = Zuv::UserStorage::Data();
     m_run.levelIndex = save.m_currentLevel;
-    m_run.score = SDLevelManager::m_score;
-    m_run.oldSize = Snake::SDSnakeMovement::m_oldSize;
+    m_run.score = Snake::RunCarryOver::Current().score;
+    m_run.oldSize = Snake::RunCarryOver::Current().oldSize;
     m_run.skin = save.m_currentSkin;
     m_run.pipeSkin = save.m_vortexSkin;
     m_run.startFrame = m_frames;
@@ -99,8 +100,9 @@ void ReplayRecorder::AfterFrame() {
     if (m_open && m_finished) {
         m_run.finishFrame = m_frames - 1;
         // The layout as the track laid it out (a generated one, or a designed level).
-        if (SDLevelManager::m_currentLevelData && SDLevelManager::m_currentLevelData->ID == m_run.levelIndex)
-            m_run.layout = *SDLevelManager::m_currentLevelData;
+        if (const auto& last = Snake::RunCarryOver::Current().currentLevelData;
+            last && last->ID == m_run.levelIndex)
+            m_run.layout = *last;
         else if (const SDLevelManager* lm = SDLevelManager::I;
                  lm && m_run.levelIndex < static_cast<int>(lm->m_dataLevels.size()))
             m_run.layout = lm->m_dataLevels[static_cast<size_t>(m_run.levelIndex)];
@@ -139,8 +141,8 @@ void PrepareReplayRun(const ReplayRun& run) {
     save.m_currentLevel = run.levelIndex;
     save.m_currentSkin = run.skin;
     save.m_vortexSkin = run.pipeSkin;
-    SDLevelManager::m_score = run.score;
-    Snake::SDSnakeMovement::m_oldSize = run.oldSize;
+    Snake::RunCarryOver::Current().score = run.score;
+    Snake::RunCarryOver::Current().oldSize = run.oldSize;
     // The same draws as the recording: the run's seed is taken from the session source there, and a
     // generated level then draws its own fresh seeds from it.
     platform::Entropy::NewSeed();

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "gameplay/AutoPilot.h"
+#include "gameplay/RunCarryOver.h"
 #include "gameplay/SDLevelManager.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
@@ -35,8 +36,8 @@ public:
     }
     void Print() {
         if (!m_unprinted) return;
-        const int ads = Zuv::ZuvAdsHandler::s_interstitialsShown - m_adsBefore;
-        m_adsBefore = Zuv::ZuvAdsHandler::s_interstitialsShown;
+        const int ads = Snake::RunCarryOver::Current().interstitialsShown - m_adsBefore;
+        m_adsBefore = Snake::RunCarryOver::Current().interstitialsShown;
         PrintRunLine(m_count, *m_unprinted, ads, m_replay);
         m_unprinted.reset();
     }
@@ -46,7 +47,7 @@ private:
     std::string m_replay;
     std::optional<Snake::RunReport> m_unprinted;
     int m_scene = -1;
-    int m_adsBefore = Zuv::ZuvAdsHandler::s_interstitialsShown;
+    int m_adsBefore = Snake::RunCarryOver::Current().interstitialsShown;
     long m_count = 0;
 };
 } // namespace

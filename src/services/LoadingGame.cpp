@@ -2,13 +2,14 @@
 
 #include <algorithm>
 
+#include "gameplay/RunCarryOver.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
 
 namespace Zuv {
 
 bool LoadingGame::CheckLoadGame() {
-    if (IsGameLoaded) return false;
+    if (Snake::RunCarryOver::Current().isGameLoaded) return false;
     platform::Engine::Current().scenes().LoadScene(LOADING_SCENE);
     return true;
 }
@@ -25,7 +26,7 @@ void LoadingGame::Update() {
     if (m_async && !m_async->allowSceneActivation && m_async->progress() >= ACTIVATE_AT &&
         m_fTimer > MIN_SECONDS) {
         m_async->allowSceneActivation = true;
-        IsGameLoaded = true;
+        Snake::RunCarryOver::Current().isGameLoaded = true;
     }
 }
 

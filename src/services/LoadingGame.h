@@ -16,9 +16,6 @@ public:
     static constexpr float ACTIVATE_AT = 0.85f; // load progress
     static constexpr float MIN_SECONDS = 1;     // the loading scene shows longer than this
 
-    // The game scene has been let in once in this process.
-    static inline bool IsGameLoaded = false;
-
     // Loads the loading scene replacing every open scene; false (and nothing happens) once the game
     // scene was let in.
     static bool CheckLoadGame();

@@ -3,6 +3,7 @@
 #include <exception>
 #include <string>
 
+#include "gameplay/RunCarryOver.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "services/ZuvGoogleAdsHandler.h"
@@ -125,7 +126,7 @@ bool ZuvAdsHandler::ShowInterstitial(bool bRequestNew, bool mustShow) {
         }
         if (provider) {
             provider->ShowInterstitial(bRequestNew);
-            ++s_interstitialsShown;
+            ++Snake::RunCarryOver::Current().interstitialsShown;
             OnShowAd();
             return true;
         }

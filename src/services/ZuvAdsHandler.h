@@ -17,7 +17,6 @@ public:
     static constexpr ZuvAdsEntity::Ads SHOW_RV_TYPE = ZuvAdsEntity::Ads::Google;
 
     // Interstitials shown since the process started (the run loop prints it per run).
-    static inline int s_interstitialsShown = 0;
 
     bool NoBanner = false;
     bool NoVideo = false;

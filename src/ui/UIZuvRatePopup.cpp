@@ -1,5 +1,6 @@
 #include "ui/UIZuvRatePopup.h"
 
+#include "gameplay/RunCarryOver.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/storage/Prefs.h"
@@ -17,7 +18,7 @@ using namespace platform;
 void UIZuvRatePopup::Awake() {
     _i = this;
     // The menus are made once per launch, so this is the app start the count is kept for.
-    RateCount = 0;
+    Snake::RunCarryOver::Current().rateCount = 0;
     UIPage::Awake();
     m_likeShown = Prefs::GetInt(ZUV_GAME_LIKE, 0) == 1;
     m_rateShown = Prefs::GetInt(ZUV_GAME_RATED, 0) == 1;
@@ -55,21 +56,21 @@ void UIZuvRatePopup::Enable(bool bEnable) {
     }
     if (m_rateShown) return;
     if (m_likeShown) {
-        if (++RateCount < ZuvRemoteCfgs::GetPleaseRatePopUp()) return;
+        if (++Snake::RunCarryOver::Current().rateCount < ZuvRemoteCfgs::GetPleaseRatePopUp()) return;
         m_rateShown = true;
         Prefs::SetInt(ZUV_GAME_RATED, 1);
         if (m_rateBar) m_rateBar->SetActive(true);
         if (m_doYouLikeBar) m_doYouLikeBar->SetActive(false);
     } else {
-        ++RateCount;
+        ++Snake::RunCarryOver::Current().rateCount;
         if (Prefs::GetInt(ZUV_GAME_LIKE, 0) == 1) {
             m_likeShown = true;
             return;
         }
-        if (RateCount < ZuvRemoteCfgs::GetRatingPopUp()) return;
+        if (Snake::RunCarryOver::Current().rateCount < ZuvRemoteCfgs::GetRatingPopUp()) return;
         Prefs::SetInt(ZUV_GAME_LIKE, 1);
         m_likeShown = true;
-        RateCount = 0;
+        Snake::RunCarryOver::Current().rateCount = 0;
         if (m_rateBar) m_rateBar->SetActive(false);
         if (m_doYouLikeBar) m_doYouLikeBar->SetActive(true);
     }

@@ -15,7 +15,6 @@ public:
     static constexpr const char* ZUV_GAME_RATED = "ZUV_GAME_RATED";
     static constexpr const char* ZUV_GAME_LIKE = "ZUV_GAME_DO_YOU_LIKE";
     static inline UIZuvRatePopup* _i = nullptr;
-    static inline int RateCount = 0; // occasions counted in this run of the app
 
     platform::Ref<platform::Image> m_gamIcon, m_gamIconRate;
     platform::Ref<platform::Label> m_rateText;

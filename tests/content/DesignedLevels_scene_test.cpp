@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "content/DesignedLevels.h"
+#include "gameplay/RunCarryOver.h"
 #include "gameplay/SDLevelEntity.h"
 #include "gameplay/SDLevelManager.h"
 #include "gameplay/SDObstacle.h"
@@ -20,15 +21,11 @@ class DesignedRun : public testsupport::SceneFixture {
 protected:
     void SetUp() override {
         SceneFixture::SetUp();
-        SDLevelManager::m_currentLevelData.reset();
-        SDSnakeMovement::m_oldSize = -1;
         scenes::RegisterGameScenes(engine->scenes());
     }
     void TearDown() override {
         host.reset();
         engine.reset();
-        SDLevelManager::m_currentLevelData.reset();
-        SDSnakeMovement::m_oldSize = -1;
         SceneFixture::TearDown();
     }
     SDLevelManager& Load(int index) {
@@ -61,12 +58,13 @@ TEST_F(DesignedRun, TheFirstTenIndicesPlayTheFilesAndTheEleventhIsGenerated) {
     for (int index : {0, 4, 9}) {
         SDLevelManager& lm = Load(index);
         ExpectLaidOut(*lm.m_currentLevel, designed[static_cast<size_t>(index)], index);
-        EXPECT_FALSE(SDLevelManager::m_currentLevelData.has_value()) << index << " was generated";
+        EXPECT_FALSE(Snake::RunCarryOver::Current().currentLevelData.has_value())
+            << index << " was generated";
     }
     SDLevelManager& lm = Load(10);
-    ASSERT_TRUE(SDLevelManager::m_currentLevelData.has_value());
-    EXPECT_EQ(SDLevelManager::m_currentLevelData->ID, 10);
-    ExpectLaidOut(*lm.m_currentLevel, *SDLevelManager::m_currentLevelData, 10);
+    ASSERT_TRUE(Snake::RunCarryOver::Current().currentLevelData.has_value());
+    EXPECT_EQ(Snake::RunCarryOver::Current().currentLevelData->ID, 10);
+    ExpectLaidOut(*lm.m_currentLevel, *Snake::RunCarryOver::Current().currentLevelData, 10);
 }
 
 TEST_F(DesignedRun, ALostDesignedLevelReplaysWithTheSameLayout) {
@@ -93,12 +91,12 @@ TEST_F(DesignedRun, AnIndexWithoutAUsableDesignIsGenerated) {
     LevelData only = content::DesignedLevels::Get()[5];
     content::DesignedLevels::Override(only);
     SDLevelManager& first = Load(2);
-    ASSERT_TRUE(SDLevelManager::m_currentLevelData.has_value());
-    EXPECT_EQ(SDLevelManager::m_currentLevelData->ID, 2);
-    ExpectLaidOut(*first.m_currentLevel, *SDLevelManager::m_currentLevelData, 2);
-    SDLevelManager::m_currentLevelData.reset();
+    ASSERT_TRUE(Snake::RunCarryOver::Current().currentLevelData.has_value());
+    EXPECT_EQ(Snake::RunCarryOver::Current().currentLevelData->ID, 2);
+    ExpectLaidOut(*first.m_currentLevel, *Snake::RunCarryOver::Current().currentLevelData, 2);
+    Snake::RunCarryOver::Current().currentLevelData.reset();
     SDLevelManager& played = Load(5);
     ExpectLaidOut(*played.m_currentLevel, only, 5);
-    EXPECT_FALSE(SDLevelManager::m_currentLevelData.has_value());
+    EXPECT_FALSE(Snake::RunCarryOver::Current().currentLevelData.has_value());
     content::DesignedLevels::Reload();
 }

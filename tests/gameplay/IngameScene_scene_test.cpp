@@ -8,6 +8,7 @@
 #include "fx/ZuvAudioManager.h"
 #include "fx/ZuvTextPopupHandler.h"
 #include "gameplay/CameraFollow.h"
+#include "gameplay/RunCarryOver.h"
 #include "gameplay/SDCollitionDetect.h"
 #include "gameplay/SDLevelEntity.h"
 #include "gameplay/SDLevelManager.h"
@@ -37,17 +38,11 @@ class RunScene : public testsupport::SceneFixture {
 protected:
     void SetUp() override {
         SceneFixture::SetUp();
-        SDLevelManager::m_score = 0;
-        SDLevelManager::m_isNewRecord = false;
-        SDLevelManager::m_currentLevelData.reset();
-        SDSnakeMovement::m_oldSize = -1;
         scenes::RegisterGameScenes(engine->scenes());
     }
     void TearDown() override {
         host.reset();
         engine.reset();
-        SDLevelManager::m_currentLevelData.reset();
-        SDSnakeMovement::m_oldSize = -1;
         SceneFixture::TearDown();
     }
     // Loads the game scene on saved level `index` and steps until the run is ready.
@@ -115,7 +110,7 @@ TEST_F(RunScene, LevelThreeScoresTheStreakPlaysRisingDigitsAndStartsFeverAtFour)
     for (int i = 0; i < 4; ++i) {
         lm().OnScore(ring, true);
         total += want[i];
-        EXPECT_EQ(SDLevelManager::m_score, total) << i;
+        EXPECT_EQ(Snake::RunCarryOver::Current().score, total) << i;
         EXPECT_EQ(LastSound(), "Perfect" + std::to_string(i + 1)) << i;
         EXPECT_EQ(lm().IsInFeverMode(), i == 3) << i;
     }
@@ -138,17 +133,17 @@ TEST_F(RunScene, LevelThreeScoresTheStreakPlaysRisingDigitsAndStartsFeverAtFour)
     lm().ResetPerfectCount();
     EXPECT_FALSE(body().m_snakeHeadFeverMode->gameObject().activeSelf());
     lm().OnScore(ring, true);
-    EXPECT_EQ(SDLevelManager::m_score, total + 3);
+    EXPECT_EQ(Snake::RunCarryOver::Current().score, total + 3);
     EXPECT_EQ(LastSound(), "Perfect1");
     for (int i = 2; i <= 10; ++i) {
         lm().OnScore(ring, true);
         EXPECT_EQ(LastSound(), "Perfect" + std::to_string(std::min(i, 8))) << i;
     }
     // The finish ring changes neither the streak nor the score.
-    const int32_t before = SDLevelManager::m_score;
+    const int32_t before = Snake::RunCarryOver::Current().score;
     const int streak = lm().GetPerfectCount();
     lm().OnScore(MakeRing(true), true);
-    EXPECT_EQ(SDLevelManager::m_score, before);
+    EXPECT_EQ(Snake::RunCarryOver::Current().score, before);
     EXPECT_EQ(lm().GetPerfectCount(), streak);
 }
 
@@ -167,16 +162,16 @@ TEST_F(RunScene, EveryPerfectPassRequestsOneSegmentAndTwoRequestsInOneStepAddOne
 TEST_F(RunScene, LossCapsCompletionAtNinetyNineRunsItsTimelineAndReplaysTheSameLayout) {
     Load(content::DesignedLevels::SHIPPED_COUNT); // the first generated index
     StartRun();
-    ASSERT_TRUE(SDLevelManager::m_currentLevelData.has_value());
-    const LevelData layout = *SDLevelManager::m_currentLevelData;
+    ASSERT_TRUE(Snake::RunCarryOver::Current().currentLevelData.has_value());
+    const LevelData layout = *Snake::RunCarryOver::Current().currentLevelData;
     SDLevelEntity& track = *lm().m_currentLevel;
     track.m_passObstacles = track.m_totalObstacles; // every ring passed
-    SDLevelManager::m_score = 50;
+    Snake::RunCarryOver::Current().score = 50;
     lm().Lose();
     lm().Win(); // ignored once finished
     EXPECT_EQ(Text(lm().m_failedText), "99% COMPLETED");
-    EXPECT_EQ(SDLevelManager::m_score, 0);
-    EXPECT_TRUE(SDLevelManager::m_isNewRecord);
+    EXPECT_EQ(Snake::RunCarryOver::Current().score, 0);
+    EXPECT_TRUE(Snake::RunCarryOver::Current().isNewRecord);
     EXPECT_EQ(Zuv::UserStorage::Instance()->GetLeaderboard(Zuv::LEADERBOARD::TOP_SCORE), 50);
     EXPECT_EQ(Zuv::UserStorage::Data().m_currentLevel, content::DesignedLevels::SHIPPED_COUNT);
 
@@ -202,12 +197,15 @@ TEST_F(RunScene, LossCapsCompletionAtNinetyNineRunsItsTimelineAndReplaysTheSameL
     Step();
     ASSERT_NE(SDLevelManager::I, old);
     EXPECT_TRUE(lm().m_newRecordText->activeSelf());
-    EXPECT_FALSE(SDLevelManager::m_isNewRecord);
-    ASSERT_TRUE(SDLevelManager::m_currentLevelData.has_value());
-    EXPECT_EQ(SDLevelManager::m_currentLevelData->m_obstacles.size(), layout.m_obstacles.size());
+    EXPECT_FALSE(Snake::RunCarryOver::Current().isNewRecord);
+    ASSERT_TRUE(Snake::RunCarryOver::Current().currentLevelData.has_value());
+    EXPECT_EQ(Snake::RunCarryOver::Current().currentLevelData->m_obstacles.size(), layout.m_obstacles.size());
     for (size_t i = 0; i < layout.m_obstacles.size(); ++i) {
-        EXPECT_EQ(SDLevelManager::m_currentLevelData->m_obstacles[i].pi, layout.m_obstacles[i].pi) << i;
-        EXPECT_EQ(SDLevelManager::m_currentLevelData->m_obstacles[i].r, layout.m_obstacles[i].r) << i;
+        EXPECT_EQ(Snake::RunCarryOver::Current().currentLevelData->m_obstacles[i].pi,
+                  layout.m_obstacles[i].pi)
+            << i;
+        EXPECT_EQ(Snake::RunCarryOver::Current().currentLevelData->m_obstacles[i].r, layout.m_obstacles[i].r)
+            << i;
     }
     EXPECT_EQ(Text(lm().m_scoreText), "0");
 }
@@ -217,14 +215,14 @@ TEST_F(RunScene, LosingBeforeTheFirstRingShowsZero) {
     StartRun();
     lm().Lose();
     EXPECT_EQ(Text(lm().m_failedText), "0% COMPLETED");
-    EXPECT_FALSE(SDLevelManager::m_isNewRecord); // a score of 0 beats nothing
+    EXPECT_FALSE(Snake::RunCarryOver::Current().isNewRecord); // a score of 0 beats nothing
 }
 
 TEST_F(RunScene, WinningIndexFourFillsTheMeterReplaysAtOnceAndTheNextRunGrowsAStep) {
     Load(4);
     EXPECT_EQ(body().m_bodyParts.size(), 2u);
     StartRun();
-    SDLevelManager::m_score = 40;
+    Snake::RunCarryOver::Current().score = 40;
     lm().Win();
     EXPECT_EQ(Zuv::UserStorage::Data().m_currentLevel, 5);
     EXPECT_EQ(Text(lm().m_passedLevelText), "Level 5 passed");
@@ -239,7 +237,7 @@ TEST_F(RunScene, WinningIndexFourFillsTheMeterReplaysAtOnceAndTheNextRunGrowsASt
     const SDLevelManager* old = &lm();
     // The meter rests 0.5 s, fills from 0.8 to 1 in 0.2 s, then 0.5 s to the reload.
     ASSERT_TRUE(host->RunUntil([&] { return SDLevelManager::I != old; }, 200));
-    EXPECT_EQ(SDLevelManager::m_score, 40); // carried into the next level
+    EXPECT_EQ(Snake::RunCarryOver::Current().score, 40); // carried into the next level
     Step();                                 // the new scene's first frame builds the body
 
     // The next run starts with two segments and grows to three with the banner.
@@ -255,7 +253,7 @@ TEST_F(RunScene, WinningIndexFourFillsTheMeterReplaysAtOnceAndTheNextRunGrowsASt
     EXPECT_FALSE(lm().IsGameReady());
     ASSERT_TRUE(host->RunUntil([&] { return lm().IsGameReady(); }, 60));
     EXPECT_FALSE(b.m_levelUpObj->activeSelf());
-    EXPECT_EQ(SDSnakeMovement::m_oldSize, 3);
+    EXPECT_EQ(Snake::RunCarryOver::Current().oldSize, 3);
 }
 
 TEST_F(RunScene, SizeStepsEveryFiveLevelsAndTheMeterShowsTheShareReached) {

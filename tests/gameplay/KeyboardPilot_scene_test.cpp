@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "gameplay/AutoPilot.h"
+#include "gameplay/RunCarryOver.h"
 #include "gameplay/SDLevelManager.h"
 #include "gameplay/SDSnakeMovement.h"
 #include "platform/sdk/HouseAdsNetwork.h"
@@ -19,9 +20,6 @@ class KeyboardRun : public testsupport::SceneFixture {
 protected:
     void SetUp() override {
         SceneFixture::SetUp();
-        SDLevelManager::m_score = 0;
-        SDLevelManager::m_currentLevelData.reset();
-        SDSnakeMovement::m_oldSize = -1;
         // Adverts load on the wall clock from another thread; these runs do without them.
         HouseAdsSettings noAds;
         noAds.fillRate = 0;
@@ -32,7 +30,6 @@ protected:
         SDLevelManager::s_onRunFinished = nullptr;
         host.reset();
         engine.reset();
-        SDLevelManager::m_currentLevelData.reset();
         HouseAdsNetwork::Configure({});
         SceneFixture::TearDown();
     }

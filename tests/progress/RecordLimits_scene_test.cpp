@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "gameplay/RunCarryOver.h"
 #include "gameplay/SDLevelEntity.h"
 #include "gameplay/SDLevelManager.h"
 #include "gameplay/SDObstacle.h"
@@ -25,9 +26,6 @@ protected:
     void TearDown() override {
         host.reset();
         engine.reset();
-        SDLevelManager::m_currentLevelData.reset();
-        SDLevelManager::m_score = 0;
-        SDSnakeMovement::m_oldSize = -1;
         SceneFixture::TearDown();
     }
 };
@@ -47,8 +45,6 @@ TEST_F(RecordLimits, OutOfRangeNumbersAreClampedWhenReadAndTheRunStarts) {
         host.reset();
         engine.reset();
         Zuv::ResetAllSingletons();
-        SDLevelManager::m_currentLevelData.reset();
-        SDSnakeMovement::m_oldSize = -1;
         engine = std::make_unique<platform::Engine>();
         host = std::make_unique<platform::HeadlessHost>(*engine);
         SaveData stored;
@@ -85,11 +81,11 @@ TEST_F(RecordLimits, TheRunningScoreStopsAtTheTopInsteadOfWrapping) {
     SDLevelManager& lm = *SDLevelManager::I;
     platform::GameObject* go = platform::GameObject::Create("Ring");
     SDObstacle& ring = *go->AddComponent<SDObstacle>();
-    SDLevelManager::m_score = INT32_MAX - 1;
+    Snake::RunCarryOver::Current().score = INT32_MAX - 1;
     lm.OnScore(ring, true);
-    EXPECT_EQ(SDLevelManager::m_score, INT32_MAX);
+    EXPECT_EQ(Snake::RunCarryOver::Current().score, INT32_MAX);
     lm.OnScore(ring, true);
-    EXPECT_EQ(SDLevelManager::m_score, INT32_MAX);
+    EXPECT_EQ(Snake::RunCarryOver::Current().score, INT32_MAX);
 }
 
 TEST_F(RecordLimits, ManyFreeSkinsAreGrantedWithOneSave) {

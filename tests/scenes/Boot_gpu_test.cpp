@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "gameplay/RunCarryOver.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/GameObject.h"
 #include "platform/host/SdlHost.h"
@@ -79,7 +80,6 @@ bool IsOpen(Engine& e, const char* name) {
 TEST(BootLook, FrameOneIsTheLogoThenTheLoadingScreenThenTheGame) {
     Window w;
     if (!w.Open()) GTEST_SKIP() << "no OpenGL 3.3 context here";
-    Zuv::LoadingGame::IsGameLoaded = false;
     scenes::RegisterGameScenes(w.engine->scenes());
     w.engine->scenes().LoadSceneNow(scenes::FIRST_SCENE);
     auto* probe = FindObjectOfType<Zuv::SplashGoneDetector>();
@@ -117,7 +117,6 @@ TEST(BootLook, FrameOneIsTheLogoThenTheLoadingScreenThenTheGame) {
     ASSERT_TRUE(IsOpen(*w.engine, scenes::INGAME_SCENE));
     w.host->Step();
     EXPECT_GT(w.renderer->visibleRenderers(), 10) << "the game scene draws the tube and the snake";
-    Zuv::LoadingGame::IsGameLoaded = false;
 }
 
 TEST(BootLook, TheSplashProbeWaitsWhileTheScreenIsNotWhite) {

@@ -7,6 +7,7 @@
 
 #include "fx/FadeOutScreen.h"
 #include "fx/ZuvMusicSave.h"
+#include "gameplay/RunCarryOver.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
@@ -36,7 +37,6 @@ protected:
         SceneFixture::SetUp();
         engine->AddSystem(
             std::make_unique<platform::Renderer>(std::make_unique<platform::NullRenderBackend>()));
-        LoadingGame::IsGameLoaded = false;
         wasLogging = platform::Log::IsEnabled();
     }
     void TearDown() override {
@@ -45,7 +45,6 @@ protected:
         ZuvGameLoader::keepLogOutput = false;
         platform::Log::SetEnabled(wasLogging);
         platform::Input::SetMultiTouchEnabled(true);
-        LoadingGame::IsGameLoaded = false;
         SceneFixture::TearDown();
     }
     bool IsOpen(const char* name) const {
@@ -78,7 +77,7 @@ TEST_F(GameBootTest, LogoThenLoadingForMoreThanASecondThenTheGame) {
     EXPECT_GT(gameFrom - loadingFrom, 60);
     EXPECT_LT(gameFrom - loadingFrom, 70) << "the game scene was prepared well within the second";
     EXPECT_EQ(engine->scenes().sceneCount(), 1) << "the game scene replaces everything";
-    EXPECT_TRUE(LoadingGame::IsGameLoaded);
+    EXPECT_TRUE(Snake::RunCarryOver::Current().isGameLoaded);
     EXPECT_FALSE(LoadingGame::CheckLoadGame()) << "never back to the loading scene once the game is in";
     Step(2);
     EXPECT_EQ(engine->scenes().GetActiveScene().name, scenes::INGAME_SCENE);
@@ -205,10 +204,10 @@ TEST_F(LoadingFixture, AnEarlyFinishedLoadStillWaitsPastOneSecond) {
     EXPECT_FLOAT_EQ(loader->LoadProgress(), 1) << "the bar shows the finished work";
     while (loader && loader->m_fTimer <= 1) {
         EXPECT_FALSE(loader->m_async->allowSceneActivation) << "let in at " << loader->m_fTimer << " s";
-        EXPECT_FALSE(LoadingGame::IsGameLoaded);
+        EXPECT_FALSE(Snake::RunCarryOver::Current().isGameLoaded);
         Step();
     }
-    EXPECT_TRUE(LoadingGame::IsGameLoaded);
+    EXPECT_TRUE(Snake::RunCarryOver::Current().isGameLoaded);
     Step();
     EXPECT_NE(engine->Find("NextRoot"), nullptr);
 }
@@ -218,10 +217,10 @@ TEST_F(LoadingFixture, ASlowLoadIsLetInOnceItReachesTheMark) {
     engine->scenes().LoadSceneNow("Loading");
     auto* loader = engine->FindObjectOfType<LoadingGame>();
     Step(90);
-    EXPECT_FALSE(LoadingGame::IsGameLoaded) << "a second has passed, the load has not";
+    EXPECT_FALSE(Snake::RunCarryOver::Current().isGameLoaded) << "a second has passed, the load has not";
     EXPECT_GT(loader->LoadProgress(), 0.6f);
     EXPECT_LT(loader->LoadProgress(), 0.9f);
-    ASSERT_TRUE(host->RunUntil([] { return LoadingGame::IsGameLoaded; }, 60));
+    ASSERT_TRUE(host->RunUntil([] { return Snake::RunCarryOver::Current().isGameLoaded; }, 60));
 }
 
 TEST_F(LoadingFixture, AnEmptyNextSceneFallsBackToTheGameScene) {
@@ -237,7 +236,7 @@ TEST_F(LoadingFixture, CheckLoadGameGoesToTheLoadingSceneOnlyBeforeTheGameWasLet
     EXPECT_TRUE(LoadingGame::CheckLoadGame());
     Step();
     EXPECT_NE(engine->Find("LoadingRoot"), nullptr);
-    LoadingGame::IsGameLoaded = true;
+    Snake::RunCarryOver::Current().isGameLoaded = true;
     for (int i = 0; i < 3; ++i)
         EXPECT_FALSE(LoadingGame::CheckLoadGame());
 }

@@ -10,6 +10,7 @@
 #include "foundation/Singleton.h"
 #include "fx/ZuvTextPopup.h"
 #include "fx/ZuvTextPopupHandler.h"
+#include "gameplay/RunCarryOver.h"
 #include "gameplay/SDLevelManager.h"
 #include "gameplay/SDLevelProgressMeter.h"
 #include "gameplay/SDLevelSlider.h"
@@ -52,10 +53,6 @@ protected:
         if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
         Prefs::Close();
         Paths::SetPersistentDataPath(dataDir.path());
-        SDLevelManager::m_score = 0;
-        SDLevelManager::m_isNewRecord = false;
-        SDLevelManager::m_currentLevelData.reset();
-        SDSnakeMovement::m_oldSize = -1;
         engine = std::make_unique<Engine>();
         std::string noGl;
         renderer = testsupport::OpenGlWindow(*engine, GetParam().w, GetParam().h, host, noGl);
@@ -70,7 +67,6 @@ protected:
         if (renderer) renderer->ShutdownBackend();
         host.reset();
         engine.reset();
-        SDLevelManager::m_currentLevelData.reset();
         Zuv::ResetAllSingletons();
         Prefs::Close();
     }

@@ -2,6 +2,7 @@
 // bests, the back key, and the sound switch reaching the audio output.
 #include <gtest/gtest.h>
 
+#include "gameplay/RunCarryOver.h"
 #include "gameplay/SDLevelManager.h"
 #include "gameplay/SDSnakeMovement.h"
 #include "platform/audio/AudioSystem.h"
@@ -30,10 +31,6 @@ class GameMenus : public testsupport::SceneFixture {
 protected:
     void SetUp() override {
         SceneFixture::SetUp();
-        SDLevelManager::m_score = 0;
-        SDLevelManager::m_isNewRecord = false;
-        SDLevelManager::m_currentLevelData.reset();
-        Snake::SDSnakeMovement::m_oldSize = -1;
         engine->AddSystem(AudioSystem::CreateDefault(true));
         scenes::RegisterGameScenes(engine->scenes());
         engine->scenes().LoadSceneNow(scenes::INGAME_SCENE);
@@ -45,7 +42,6 @@ protected:
     void TearDown() override {
         host.reset();
         engine.reset();
-        SDLevelManager::m_currentLevelData.reset();
         MenuServices::ResetHooks();
         UILeaderboard::source = nullptr;
         SceneFixture::TearDown();

@@ -10,6 +10,7 @@
 
 #include "fx/ZuvAudioManager.h"
 #include "gameplay/AutoPilot.h"
+#include "gameplay/RunCarryOver.h"
 #include "gameplay/SDGameManager.h"
 #include "gameplay/SDLevelManager.h"
 #include "gameplay/SDPlayer.h"
@@ -38,16 +39,11 @@ class ShopInGame : public testsupport::SceneFixture {
 protected:
     void SetUp() override {
         SceneFixture::SetUp();
-        SDLevelManager::m_currentLevelData.reset();
-        SDLevelManager::m_ratingOccasion = false;
-        SDSnakeMovement::m_oldSize = -1;
         scenes::RegisterGameScenes(engine->scenes());
     }
     void TearDown() override {
         host.reset();
         engine.reset();
-        SDLevelManager::m_currentLevelData.reset();
-        SDSnakeMovement::m_oldSize = -1;
         SceneFixture::TearDown();
     }
     void LoadAndWait() {
@@ -172,7 +168,7 @@ TEST_F(ShopInGame, WonLevelsAreRatingOccasionsAndThePilotAnswersThePrompt) {
     winAndWaitForTheNextLevel();
     auto* prompt = Zuv::UIZuvRatePopup::_i;
     ASSERT_TRUE(prompt);
-    EXPECT_EQ(Zuv::UIZuvRatePopup::RateCount, 1);
+    EXPECT_EQ(Snake::RunCarryOver::Current().rateCount, 1);
     EXPECT_FALSE(prompt->IsEnabled());
     winAndWaitForTheNextLevel();
     EXPECT_TRUE(prompt->IsEnabled()) << "the second won level asks";

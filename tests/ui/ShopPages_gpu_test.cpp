@@ -11,6 +11,7 @@
 
 #include "content/IconArt.h"
 #include "foundation/Singleton.h"
+#include "gameplay/RunCarryOver.h"
 #include "gameplay/SDLevelManager.h"
 #include "gameplay/SDSnakeMovement.h"
 #include "platform/core/GameObject.h"
@@ -51,10 +52,6 @@ protected:
         if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
         Prefs::Close();
         Paths::SetPersistentDataPath(dataDir.path());
-        SDLevelManager::m_score = 0;
-        SDLevelManager::m_isNewRecord = false;
-        SDLevelManager::m_currentLevelData.reset();
-        SDSnakeMovement::m_oldSize = -1;
         engine = std::make_unique<Engine>();
         std::string noGl;
         renderer = testsupport::OpenGlWindow(*engine, W, H, host, noGl);
@@ -73,7 +70,6 @@ protected:
         if (renderer) renderer->ShutdownBackend();
         host.reset();
         engine.reset();
-        SDLevelManager::m_currentLevelData.reset();
         Zuv::ResetAllSingletons();
         Prefs::Close();
     }

@@ -37,6 +37,8 @@ Engine::~Engine() {
     m_graveyard.clear();
     m_componentGraveyard.clear();
     m_systems.clear();
+    while (!m_state.empty()) // newest first: later state may lean on earlier
+        m_state.pop_back();
     s_current = m_previous;
 }
 
