@@ -21,8 +21,8 @@ void SDGameManager::OnDestroy() {
 bool SDGameManager::ShowVideoAds(VideoPlace p, int extraData) {
     const bool shown = ZuvGameManager::ShowVideoAds(static_cast<int32_t>(p), extraData);
     if (!shown) {
-        if (Zuv::MenuServices::showTextNotice)
-            Zuv::MenuServices::showTextNotice("ADS NOT AVAILABLE!", "OK");
+        if (Zuv::MenuServices::hooks().showTextNotice)
+            Zuv::MenuServices::hooks().showTextNotice("ADS NOT AVAILABLE!", "OK");
         else
             Zuv::ZuvAdsNotice::Show("ADS NOT AVAILABLE!", "OK");
     }

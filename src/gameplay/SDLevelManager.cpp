@@ -333,8 +333,19 @@ void SDLevelManager::EatPickup(Transform* tm) {
     Zuv::ZuvAudioManager::Play("EatDiamond", 1);
 }
 
+namespace {
+struct RunFinishedListener {
+    std::function<void(const RunReport&)> told;
+};
+} // namespace
+
+std::function<void(const RunReport&)>& SDLevelManager::OnRunFinished() {
+    return Engine::Current().State<RunFinishedListener>().told;
+}
+
 void SDLevelManager::Report(bool won, int32_t score, int percent) {
-    if (!s_onRunFinished) return;
+    const auto& told = OnRunFinished();
+    if (!told) return;
     RunReport r;
     r.level = (m_currentLevel ? m_currentLevel->m_id : UserStorage::Data().m_currentLevel) + 1;
     r.won = won;
@@ -342,7 +353,7 @@ void SDLevelManager::Report(bool won, int32_t score, int percent) {
     r.percent = percent;
     r.size = BodySize();
     r.frames = Time().frameCount - m_startFrame;
-    s_onRunFinished(r);
+    told(r);
 }
 
 void SDLevelManager::Lose() {

@@ -51,8 +51,8 @@ public:
 
     static inline SDLevelManager* I = nullptr;
     // The values carried from one run to the next are in RunCarryOver.
-    // Told once per run, when it is won or lost.
-    static inline std::function<void(const RunReport&)> s_onRunFinished;
+    // Told once per run, when it is won or lost; one listener per engine.
+    static std::function<void(const RunReport&)>& OnRunFinished();
 
     // Runs before the scene's other components so that they find I.
     int ExecutionOrder() const override { return -100; }

@@ -64,11 +64,11 @@ void BuildIngameScene() {
     // The menus and the sounds live for the whole application.
     Zuv::MenuSystem::EnsureCreated();
     WireMenuServices();
-    Zuv::MenuServices::resetGame = [] {
+    Zuv::MenuServices::hooks().resetGame = [] {
         if (SDLevelManager::I) SDLevelManager::I->ResetGame();
     };
     // The settings page flips the stored switch; the sound player follows it.
-    Zuv::MenuServices::setAudioPaused = [](bool paused) {
+    Zuv::MenuServices::hooks().setAudioPaused = [](bool paused) {
         Zuv::ZuvMusicSave::SoundIsOn = !paused;
         AudioListener::SetPause(paused);
     };

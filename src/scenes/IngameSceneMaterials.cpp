@@ -139,7 +139,7 @@ void PipeHaze::LateUpdate() {
 }
 
 void PipeHaze::OnDestroy() {
-    RenderSettings::fog = false;
+    RenderSettings::Current().fog = false;
 }
 
 void PipeHaze::Apply() {
@@ -147,9 +147,10 @@ void PipeHaze::Apply() {
     const std::vector<Color>& fog = GameSkins().pipeFog;
     if (fog.empty()) return;
     const Color c = fog[static_cast<size_t>(std::max(0, m_skin)) % fog.size()];
-    RenderSettings::fog = true;
-    RenderSettings::fogColor = c;
-    RenderSettings::fogDensity = 1.f / 120.f;
+    RenderSettings& look = RenderSettings::Current();
+    look.fog = true;
+    look.fogColor = c;
+    look.fogDensity = 1.f / 120.f;
     if (m_camera) m_camera->SetBackgroundColor(c);
 }
 

@@ -36,10 +36,10 @@ std::vector<Zuv::UILeaderboard::Row> Rows() {
 } // namespace
 
 void WireMenuServices() {
-    Zuv::UILeaderboard::source = Rows;
+    Zuv::UILeaderboard::Source() = Rows;
     // The game service is asked for its screen (it signs in first when needed); the menus' own page is
     // that screen on this platform and shows the bests at once, signed in or not.
-    Zuv::MenuServices::showLeaderboardUI = [] {
+    Zuv::MenuServices::hooks().showLeaderboardUI = [] {
         Zuv::ZuvGPGSHandler::Instance()->ShowLeaderboardUI();
         if (Zuv::UIHandler* ui = Zuv::UIHandler::I())
             if (auto* board = ui->GetMenu<Zuv::UILeaderboard>()) board->Enable(true);

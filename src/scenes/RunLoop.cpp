@@ -74,7 +74,7 @@ int RunLoop(const std::function<bool()>& step, platform::ScriptedInput* pilotInp
     if (!options.record.empty())
         recorder = std::make_unique<ReplayRecorder>(options.record, options.seed, options.firstScene);
     RunLines lines(options.record);
-    SDLevelManager::s_onRunFinished = [&](const Snake::RunReport& r) {
+    SDLevelManager::OnRunFinished() = [&](const Snake::RunReport& r) {
         if (recorder) recorder->OnRunFinished(r);
         lines.Finished(r);
         finished = lines.count();
@@ -94,7 +94,7 @@ int RunLoop(const std::function<bool()>& step, platform::ScriptedInput* pilotInp
         }
     }
     lines.Print();
-    SDLevelManager::s_onRunFinished = nullptr;
+    SDLevelManager::OnRunFinished() = nullptr;
     if (recorder && !recorder->Flush()) {
         std::fprintf(stderr, "vorlix: could not write the replay to %s\n", options.record.c_str());
         return 1;
@@ -123,9 +123,9 @@ int PlayReplay(const std::function<bool(float delta)>& stepWith, ReplayInput& in
                const std::string& path) {
     platform::Engine& engine = platform::Engine::Current();
     std::optional<Snake::RunReport> report;
-    SDLevelManager::s_onRunFinished = [&report](const Snake::RunReport& r) { report = r; };
+    SDLevelManager::OnRunFinished() = [&report](const Snake::RunReport& r) { report = r; };
     struct Reset {
-        ~Reset() { SDLevelManager::s_onRunFinished = nullptr; }
+        ~Reset() { SDLevelManager::OnRunFinished() = nullptr; }
     } reset;
     auto diverged = [](size_t run, size_t frame, const char* what) {
         std::fprintf(stderr, "vorlix: the replay diverged at run %zu, frame %zu: %s\n", run, frame, what);

@@ -25,7 +25,7 @@ int32_t ZuvAdsHandler::PlayTime() {
 void ZuvAdsHandler::Awake() {
     InitAd();
     IRewardedAds::Set(this);
-    MenuServices::showBanner = [] {
+    MenuServices::hooks().showBanner = [] {
         if (_instance) _instance->ShowBanner();
     };
 }
@@ -54,7 +54,7 @@ void ZuvAdsHandler::Start() {
 
 void ZuvAdsHandler::OnDestroy() {
     if (&IRewardedAds::Get() == this) IRewardedAds::Set(nullptr);
-    MenuServices::showBanner = nullptr;
+    MenuServices::hooks().showBanner = nullptr;
     Singleton<ZuvAdsHandler>::OnDestroy();
 }
 

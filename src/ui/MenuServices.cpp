@@ -1,5 +1,6 @@
 #include "ui/MenuServices.h"
 
+#include "platform/core/Engine.h"
 #include "platform/device/Device.h"
 #include "platform/storage/Prefs.h"
 
@@ -12,7 +13,7 @@ bool MenuServices::SoundIsOn() { return Prefs::GetInt(SOUND_ON, 1) == 1; }
 void MenuServices::ToggleSound() {
     bool on = !SoundIsOn();
     Prefs::SetInt(SOUND_ON, on ? 1 : 0);
-    if (setAudioPaused) setAudioPaused(!on);
+    if (auto& pause = hooks().setAudioPaused) pause(!on);
 }
 
 bool MenuServices::IsVibrateOn() { return Prefs::GetInt(ZUV_VIBRATE, 1) == 1; }
@@ -30,12 +31,8 @@ std::string MenuServices::StoreLink() {
 
 void MenuServices::RateUs() { platform::Device::Get().OpenURL(StoreLink()); }
 
-void MenuServices::ResetHooks() {
-    setAudioPaused = nullptr;
-    showLeaderboardUI = nullptr;
-    showBanner = nullptr;
-    resetGame = nullptr;
-    showTextNotice = nullptr;
+MenuServices::Hooks& MenuServices::hooks() {
+    return platform::Engine::Current().State<Hooks>();
 }
 
 } // namespace Zuv

@@ -22,17 +22,20 @@ public:
     static void RateUs();
     static std::string StoreLink();
 
-    // Set by the audio layer: pause (true) or resume all output at once.
-    static inline std::function<void(bool paused)> setAudioPaused;
-    // Set by the game services; unset: the menu's own leaderboard page opens.
-    static inline std::function<void()> showLeaderboardUI;
-    // Set by advertising; the home page asks for the banner whenever it opens.
-    static inline std::function<void()> showBanner;
-    // Set by the run controller: reset the record and replay.
-    static inline std::function<void()> resetGame;
-    // Set by the menus once the text notice page exists: a one-button notice over everything.
-    static inline std::function<void(const std::string& text, const std::string& button)> showTextNotice;
-    static void ResetHooks();
+    struct Hooks {
+        // Set by the audio layer: pause (true) or resume all output at once.
+        std::function<void(bool paused)> setAudioPaused;
+        // Set by the game services; unset: the menu's own leaderboard page opens.
+        std::function<void()> showLeaderboardUI;
+        // Set by advertising; the home page asks for the banner whenever it opens.
+        std::function<void()> showBanner;
+        // Set by the run controller: reset the record and replay.
+        std::function<void()> resetGame;
+        // Set by the menus once the text notice page exists: a one-button notice over everything.
+        std::function<void(const std::string& text, const std::string& button)> showTextNotice;
+    };
+    // The current engine's hooks: a fresh engine starts with none set.
+    static Hooks& hooks();
 };
 
 } // namespace Zuv

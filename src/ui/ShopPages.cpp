@@ -337,7 +337,7 @@ void ShopPages::Build(Transform& root) {
 
 void ShopPages::Wire() {
     if (UIHandler* ui = UIHandler::I()) ui->m_audio = [] { ZuvAudioManager::Play("Click", 1); };
-    MenuServices::showTextNotice = [](const std::string& text, const std::string& button) {
+    MenuServices::hooks().showTextNotice = [](const std::string& text, const std::string& button) {
         if (UITextPopupMenu::instance) UITextPopupMenu::instance->ShowText(text, button, nullptr);
     };
 }

@@ -17,7 +17,7 @@ void UIHome::Start() {
 
 void UIHome::OnEnable() {
     if (m_rateButton) m_rateButton->SetActive(false);
-    if (MenuServices::showBanner) MenuServices::showBanner();
+    if (MenuServices::hooks().showBanner) MenuServices::hooks().showBanner();
 }
 
 void UIHome::OnButtonClicked(platform::Button& button) {
@@ -26,8 +26,8 @@ void UIHome::OnButtonClicked(platform::Button& button) {
     if (IsName(button, "RateButton")) {
         MenuServices::RateUs();
     } else if (IsName(button, "LeaderboardButton")) {
-        if (MenuServices::showLeaderboardUI)
-            MenuServices::showLeaderboardUI();
+        if (MenuServices::hooks().showLeaderboardUI)
+            MenuServices::hooks().showLeaderboardUI();
         else if (ui)
             if (auto* board = ui->GetMenu<UILeaderboard>()) board->Enable(true);
     } else if (IsName(button, "SettingsButton")) {
@@ -37,7 +37,7 @@ void UIHome::OnButtonClicked(platform::Button& button) {
         // The skins screen is pushed over home.
         if (ui) ui->GotoMenu<UISkins>(false, false);
     } else if (IsName(button, "ResetButton")) {
-        if (MenuServices::resetGame) MenuServices::resetGame();
+        if (MenuServices::hooks().resetGame) MenuServices::hooks().resetGame();
     }
 }
 

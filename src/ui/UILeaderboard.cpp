@@ -1,12 +1,24 @@
 #include "ui/UILeaderboard.h"
 
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 
 namespace Zuv {
 
+namespace {
+struct LeaderboardSource {
+    std::function<std::vector<UILeaderboard::Row>()> rows;
+};
+} // namespace
+
+std::function<std::vector<UILeaderboard::Row>()>& UILeaderboard::Source() {
+    return platform::Engine::Current().State<LeaderboardSource>().rows;
+}
+
 void UILeaderboard::Refresh() {
+    const auto& source = Source();
     std::vector<Row> rows = source ? source() : std::vector<Row>{};
     for (size_t i = 0; i < m_rowTitles.size() && i < m_rowValues.size(); ++i) {
         bool has = i < rows.size();

@@ -19,8 +19,8 @@ public:
         std::string title; // "BEST SCORE"
         long long value = 0;
     };
-    // The game services set this; unset, the page says there are no scores yet.
-    static inline std::function<std::vector<Row>()> source;
+    // The game services set the current engine's source; unset, the page says there are no scores yet.
+    static std::function<std::vector<Row>()>& Source();
 
     std::vector<platform::Ref<platform::Label>> m_rowTitles, m_rowValues;
     platform::Ref<platform::Label> m_emptyText;

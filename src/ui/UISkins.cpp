@@ -54,7 +54,7 @@ void UISkins::UpdateInfos() {
 }
 
 void UISkins::Notice(const std::string& text) {
-    if (MenuServices::showTextNotice) MenuServices::showTextNotice(text, GOT_IT);
+    if (MenuServices::hooks().showTextNotice) MenuServices::hooks().showTextNotice(text, GOT_IT);
 }
 
 bool UISkins::Buy(SkinNode& node) {

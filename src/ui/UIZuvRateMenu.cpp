@@ -1,11 +1,22 @@
 #include "ui/UIZuvRateMenu.h"
 
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/input/Input.h"
 #include "ui/MenuServices.h"
 #include "ui/UIHandler.h"
 
 namespace Zuv {
+
+namespace {
+struct RateMenuHooks {
+    std::function<void()> ignoreInterstitial;
+};
+} // namespace
+
+std::function<void()>& UIZuvRateMenu::IgnoreInterstitial() {
+    return platform::Engine::Current().State<RateMenuHooks>().ignoreInterstitial;
+}
 
 void UIZuvRateMenu::Awake() {
     instance = this;
@@ -26,7 +37,7 @@ void UIZuvRateMenu::OnButtonClicked(platform::Button& button) {
         UIHandler::ButtonClicked();
         MenuServices::RateUs();
         Enable(false);
-        if (ignoreInterstitial) ignoreInterstitial();
+        if (auto& ignore = IgnoreInterstitial()) ignore();
     }
 }
 

@@ -9,8 +9,8 @@ namespace Zuv {
 class UIZuvRateMenu final : public UIPage {
 public:
     static inline UIZuvRateMenu* instance = nullptr;
-    // Set by advertising: no interstitial after the player went to rate the game.
-    static inline std::function<void()> ignoreInterstitial;
+    // Set by advertising on the current engine: no interstitial after the player went to rate the game.
+    static std::function<void()>& IgnoreInterstitial();
 
     void OnButtonClicked(platform::Button& button) override;
     void OnBackButtonDown() override {} // the page's own update answers the back key

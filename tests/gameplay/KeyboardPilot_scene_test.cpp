@@ -27,7 +27,6 @@ protected:
         scenes::RegisterGameScenes(engine->scenes());
     }
     void TearDown() override {
-        SDLevelManager::s_onRunFinished = nullptr;
         host.reset();
         engine.reset();
         HouseAdsNetwork::Configure({});
@@ -36,7 +35,7 @@ protected:
     // Plays runs with `pilot` until `runs` have finished; the reports in order.
     std::vector<RunReport> Play(AutoPilot& pilot, int runs) {
         std::vector<RunReport> reports;
-        SDLevelManager::s_onRunFinished = [&](const RunReport& r) { reports.push_back(r); };
+        SDLevelManager::OnRunFinished() = [&](const RunReport& r) { reports.push_back(r); };
         engine->scenes().LoadSceneNow(scenes::INGAME_SCENE);
         for (int f = 0; f < 60 * 240 && static_cast<int>(reports.size()) < runs; ++f) {
             pilot.Update(host->input(), 540, 960);

@@ -42,8 +42,6 @@ protected:
     void TearDown() override {
         host.reset();
         engine.reset();
-        MenuServices::ResetHooks();
-        UILeaderboard::source = nullptr;
         SceneFixture::TearDown();
     }
     Vector2 CentreOf(const char* path) {

@@ -116,7 +116,7 @@ TEST(IngameLook, ARunShowsTubeSnakeRingColoursAndTraps) {
         }
         ASSERT_TRUE(renderer->CaptureScreen(shot));
         ++frames;
-        const Look l = Measure(shot, RenderSettings::fogColor, ring);
+        const Look l = Measure(shot, RenderSettings::Current().fogColor, ring);
         // Every captured frame of a run is the inside of a lit, textured tube, never a flat or empty one.
         EXPECT_LT(l.haze, l.pixels / 4) << "frame " << f << ": mostly clear colour";
         EXPECT_GT(l.distinct, 12) << "frame " << f << ": a flat frame";

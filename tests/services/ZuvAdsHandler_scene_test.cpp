@@ -56,7 +56,6 @@ protected:
     void TearDown() override {
         Log::SetCapture(nullptr);
         Log::SetEnabled(false);
-        Zuv::MenuServices::ResetHooks();
         SceneFixture::TearDown();
         platform::AdsNetwork::Set(nullptr);
         Zuv::AdUnitIds::Current() = idsBefore;
@@ -311,7 +310,7 @@ TEST_F(AdsTest, NoVideoTellsThePlayer) {
     engine->Find("NoticeButton")->GetComponent<platform::Button>()->onClick().Invoke();
     EXPECT_FALSE(Zuv::ZuvAdsNotice::IsShown());
     std::string text, button;
-    Zuv::MenuServices::showTextNotice = [&](const std::string& t, const std::string& b) {
+    Zuv::MenuServices::hooks().showTextNotice = [&](const std::string& t, const std::string& b) {
         text = t;
         button = b;
     };
@@ -328,8 +327,8 @@ TEST_F(AdsTest, BannerStripFollowsTheUnitIdAndTheLoad) {
         auto& net = UseNetwork();
         ZuvAdsHandler& ads = *ZuvAdsHandler::Instance();
         // Home's hook, before the banner has loaded: the strip waits for the load.
-        ASSERT_TRUE(Zuv::MenuServices::showBanner);
-        Zuv::MenuServices::showBanner();
+        ASSERT_TRUE(Zuv::MenuServices::hooks().showBanner);
+        Zuv::MenuServices::hooks().showBanner();
         Settle(net);
         const bool enabled = !Zuv::AdUnitIds::Disabled(unit);
         EXPECT_EQ(Zuv::ZuvGoogleAdsHandler::Instance()->m_noBanner, !enabled) << unit;

@@ -30,10 +30,7 @@ protected:
         ui->GotoMenu<UIHome>();
         Step(60);
     }
-    void TearDown() override {
-        MenuServices::ResetHooks();
-        SceneFixture::TearDown();
-    }
+    void TearDown() override { SceneFixture::TearDown(); }
     void Key(KeyCode k) {
         host->input().PressKey(k);
         Step();

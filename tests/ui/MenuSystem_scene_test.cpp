@@ -34,11 +34,7 @@ protected:
         ui->GotoMenu<UIHome>();
         Step(60);
     }
-    void TearDown() override {
-        MenuServices::ResetHooks();
-        UILeaderboard::source = nullptr;
-        SceneFixture::TearDown();
-    }
+    void TearDown() override { SceneFixture::TearDown(); }
     Vector2 CentreOf(const char* path) {
         for (UIPage* p : ui->menus())
             if (Transform* t = p->transform().Find(path)) return t->gameObject().GetComponent<RectTransform>()->worldRect().center();
@@ -86,7 +82,7 @@ TEST_F(MenuScene, SwitchesPersistVibrateOnceAndPauseAudio) {
     ui->GetMenu<UISettings>()->Enable(true);
     Step(60);
     int paused = -1;
-    MenuServices::setAudioPaused = [&](bool p) { paused = p; };
+    MenuServices::hooks().setAudioPaused = [&](bool p) { paused = p; };
     auto* settings = ui->GetMenu<UISettings>();
     EXPECT_FALSE(settings->m_vibrateOffIcon->activeSelf());
     Tap(CentreOf("Panel/VibrateButton"));
@@ -113,7 +109,7 @@ TEST_F(MenuScene, SwitchesPersistVibrateOnceAndPauseAudio) {
 }
 
 TEST_F(MenuScene, LeaderboardPageListsTheSourcesBests) {
-    UILeaderboard::source = [] {
+    UILeaderboard::Source() = [] {
         return std::vector<UILeaderboard::Row>{{"BEST SCORE", 1234}, {"BIGGEST SNAKE", 17}};
     };
     Tap(CentreOf("Buttons/LeaderboardButton"));
@@ -126,7 +122,7 @@ TEST_F(MenuScene, LeaderboardPageListsTheSourcesBests) {
     board->Enable(false);
     board->Show(false);
     int shown = 0;
-    MenuServices::showLeaderboardUI = [&] { ++shown; };
+    MenuServices::hooks().showLeaderboardUI = [&] { ++shown; };
     Tap(CentreOf("Buttons/LeaderboardButton"));
     EXPECT_EQ(shown, 1);
     EXPECT_FALSE(board->IsEnabled());
@@ -140,7 +136,7 @@ TEST_F(MenuScene, RateOpensTheStoreAndResetNeedsARunController) {
     EXPECT_NE(MenuServices::StoreLink().find("play.google.com"), std::string::npos);
     home->OnButtonClicked(*home->m_resetButton->GetComponent<Button>()); // nothing without a controller
     int resets = 0;
-    MenuServices::resetGame = [&] { ++resets; };
+    MenuServices::hooks().resetGame = [&] { ++resets; };
     home->OnButtonClicked(*home->m_resetButton->GetComponent<Button>());
     EXPECT_EQ(resets, 1);
 }

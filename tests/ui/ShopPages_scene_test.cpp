@@ -62,10 +62,7 @@ protected:
         ui->GotoMenu<UIHome>();
         Step(60);
     }
-    void TearDown() override {
-        MenuServices::ResetHooks();
-        SceneFixture::TearDown();
-    }
+    void TearDown() override { SceneFixture::TearDown(); }
     Vector2 CentreOf(const std::string& name) {
         for (RectTransform* r : FindObjectsOfType<RectTransform>())
             if (r->gameObject().name() == name && r->gameObject().activeInHierarchy())

@@ -133,8 +133,9 @@ void Renderer::DrawCamera(Camera& cam, int, int) {
         v.lightCount = 1;
     }
     v.ambient = ambient;
-    v.fogColor = RenderSettings::fogColor;
-    v.fogDensity = RenderSettings::fog ? RenderSettings::fogDensity : 0.f;
+    const RenderSettings& look = RenderSettings::Current();
+    v.fogColor = look.fogColor;
+    v.fogDensity = look.fog ? look.fogDensity : 0.f;
 
     const Frustum frustum(v.viewProjection);
     m_opaque.clear();
