@@ -11,7 +11,7 @@
 namespace Zuv {
 
 std::string TypeName(const std::type_info& type); // demangled, e.g. "Zuv::ZuvAdsHandler"
-// Forgets every singleton's statics when an engine goes away (tests make one engine per case).
+// Forgets every singleton's instance, and the current engine's singleton flags.
 void RegisterSingletonReset(void (*reset)());
 void ResetAllSingletons();
 
@@ -19,14 +19,19 @@ template <class T>
 class Singleton : public platform::Component {
 public:
     static inline T* _instance = nullptr;
-    static inline bool bInstalled = false;
-    static inline bool bInitializedData = false;
-    static inline bool applicationIsQuitting = false;
+    // Kept per engine, so one engine's quitting does not stop the next one from creating its own.
+    struct SingletonFlags {
+        bool bInstalled = false;
+        bool bInitializedData = false;
+        bool applicationIsQuitting = false;
+    };
+    static SingletonFlags& Flags() { return platform::Engine::Current().State<SingletonFlags>(); }
 
     static T* Instance() {
         using platform::Log;
         using platform::Str;
-        if (applicationIsQuitting) {
+        if (!platform::Engine::CurrentOrNull()) return nullptr; // no engine: nothing to live in
+        if (Flags().applicationIsQuitting) {
             Log::Warning(Str("[Singleton] Instance '", TypeName(typeid(T)),
                              "' already destroyed on application quit. Won't create again - returning null."));
             return nullptr;
@@ -51,14 +56,14 @@ public:
                 Log::Info(Str("[Singleton] Using instance already created: ", _instance->gameObject().name()));
             }
         }
-        bInstalled = true;
+        Flags().bInstalled = true;
         return _instance;
     }
 
     static void Initialize() { (void)Instance(); }
 
     void OnDestroy() override {
-        applicationIsQuitting = true;
+        Flags().applicationIsQuitting = true;
         if (_instance == this) _instance = nullptr;
     }
 
@@ -70,7 +75,7 @@ private:
             registered = true;
             RegisterSingletonReset([] {
                 _instance = nullptr;
-                bInstalled = bInitializedData = applicationIsQuitting = false;
+                if (platform::Engine::CurrentOrNull()) Flags() = {};
             });
         }
     }

@@ -32,7 +32,8 @@ bool SDGameManager::ShowVideoAds(VideoPlace p, int extraData) {
 void SDGameManager::OnRewared(bool success) { ZuvGameManager::OnRewared(success); }
 
 void SDGameManager::OnApplicationQuit() {
-    Zuv::ZuvAdsHandler* ads = Zuv::ZuvAdsHandler::bInstalled ? Zuv::ZuvAdsHandler::_instance : nullptr;
+    Zuv::ZuvAdsHandler* ads =
+        Zuv::ZuvAdsHandler::Flags().bInstalled ? Zuv::ZuvAdsHandler::_instance : nullptr;
     if (ads && ads->IsInterstitialLoaded()) ads->ShowInterstitial(false, true);
 }
 

@@ -15,7 +15,8 @@ namespace Zuv {
 using platform::Log;
 
 void ZuvAdsEntity::OnInterstitialEnd() {
-    if (ZuvAdsHandler::bInstalled && ZuvAdsHandler::_instance) ZuvAdsHandler::_instance->ResetTimer(0);
+    if (ZuvAdsHandler::Flags().bInstalled && ZuvAdsHandler::_instance)
+        ZuvAdsHandler::_instance->ResetTimer(0);
 }
 
 int32_t ZuvAdsHandler::PlayTime() {
@@ -31,7 +32,7 @@ void ZuvAdsHandler::Awake() {
 }
 
 void ZuvAdsHandler::InitAd() {
-    if (bInitializedData) return;
+    if (Flags().bInitializedData) return;
     try {
         if (ZuvGoogleAdsHandler* google = ZuvGoogleAdsHandler::Instance()) {
             Log::Info("Initialize Google Ads");
@@ -43,7 +44,7 @@ void ZuvAdsHandler::InitAd() {
     } catch (const std::exception&) {
         Log::Info("Initialize Google Ads Failed");
     }
-    bInitializedData = true;
+    Flags().bInitializedData = true;
 }
 
 void ZuvAdsHandler::Start() {
@@ -72,12 +73,12 @@ ZuvAdsEntity* ZuvAdsHandler::GetAds(ZuvAdsEntity::Ads adsType) {
 // ---- banner ----
 
 void ZuvAdsHandler::ShowBanner() {
-    if (!bInitializedData || NoBanner) return;
+    if (!Flags().bInitializedData || NoBanner) return;
     if (auto* g = ZuvGoogleAdsHandler::InstanceIfExists()) g->ShowBanner();
 }
 
 void ZuvAdsHandler::HideBanner() {
-    if (!bInitializedData || NoBanner) return;
+    if (!Flags().bInitializedData || NoBanner) return;
     if (auto* g = ZuvGoogleAdsHandler::InstanceIfExists()) g->HideBanner();
 }
 
@@ -85,7 +86,7 @@ void ZuvAdsHandler::HideBanner() {
 
 // Due when enough occasions have passed or enough seconds of play since the last one; either is enough.
 bool ZuvAdsHandler::ShouldShowInsterstitial() {
-    if (!bInitializedData || NoInterstitial) return false;
+    if (!Flags().bInitializedData || NoInterstitial) return false;
     ++m_adFequencyLevel;
     const int32_t levels =
         m_firstAdShown ? ZuvRemoteCfgs::GetAdFequencyLevels() : ZuvRemoteCfgs::GetFirstAdLevel();
@@ -136,13 +137,13 @@ bool ZuvAdsHandler::ShowInterstitial(bool bRequestNew, bool mustShow) {
 }
 
 void ZuvAdsHandler::RequestInterstitial() {
-    if (!bInitializedData || NoInterstitial) return;
+    if (!Flags().bInitializedData || NoInterstitial) return;
     for (auto* p : m_adsList)
         if (!p->IsInterstitialLoaded()) p->RequestInterstitial();
 }
 
 bool ZuvAdsHandler::IsInterstitialLoaded() {
-    if (!bInitializedData || NoInterstitial) return false;
+    if (!Flags().bInitializedData || NoInterstitial) return false;
     for (auto* p : m_adsList)
         if (p->IsInterstitialLoaded()) return true;
     return false;
@@ -151,20 +152,20 @@ bool ZuvAdsHandler::IsInterstitialLoaded() {
 // ---- rewarded video ----
 
 void ZuvAdsHandler::RequestRewaredVideo() {
-    if (!bInitializedData || NoVideo) return;
+    if (!Flags().bInitializedData || NoVideo) return;
     for (auto* p : m_adsList)
         if (!p->IsRewardedVideoLoaded()) p->RequestRewardBasedVideo();
 }
 
 bool ZuvAdsHandler::IsRewardBasedVideoLoaded() {
-    if (!bInitializedData || NoVideo) return false;
+    if (!Flags().bInitializedData || NoVideo) return false;
     for (auto* p : m_adsList)
         if (p->IsRewardedVideoLoaded()) return true;
     return false;
 }
 
 void ZuvAdsHandler::ShowRewardBasedVideo(bool bRequestNew) {
-    if (!bInitializedData) return;
+    if (!Flags().bInitializedData) return;
     ZuvAdsEntity* provider = GetAds(SHOW_RV_TYPE);
     if (!provider || !provider->IsRewardedVideoLoaded()) {
         provider = nullptr;

@@ -31,7 +31,7 @@ TEST_F(SingletonTest, CreatedOnceAndKeptAcrossLoads) {
     engine->scenes().RegisterScene("S", [] {});
     Service* s = Service::Instance();
     ASSERT_NE(s, nullptr);
-    EXPECT_TRUE(Service::bInstalled);
+    EXPECT_TRUE(Service::Flags().bInstalled);
     EXPECT_EQ(s->gameObject().name(), Zuv::TypeName(typeid(Service)) + "(Singleton)");
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back().second.rfind("[Singleton] An instance of ", 0), 0u);
@@ -49,10 +49,10 @@ TEST_F(SingletonTest, FoundInSceneDuplicatesReportedDestroyedNeverReturns) {
     GameObject::Create("second")->AddComponent<Service>();
     Service::Instance();
     EXPECT_EQ(lines.back().first, LogLevel::Error);
-    EXPECT_FALSE(Service::bInstalled) << "a duplicate leaves bInstalled unchanged";
+    EXPECT_FALSE(Service::Flags().bInstalled) << "a duplicate leaves bInstalled unchanged";
 
     DestroyImmediate(&placed->gameObject());
-    EXPECT_TRUE(Service::applicationIsQuitting);
+    EXPECT_TRUE(Service::Flags().applicationIsQuitting);
     EXPECT_EQ(Service::Instance(), nullptr);
     EXPECT_EQ(lines.back().first, LogLevel::Warning);
     EXPECT_NE(lines.back().second.find("already destroyed on application quit"), std::string::npos);
