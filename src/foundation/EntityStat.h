@@ -1,4 +1,5 @@
 // A bounded numeric stat: minimum, maximum and current value.
+// Not reached by the game's flow; kept for completeness.
 #pragma once
 
 namespace Zuv {

@@ -1,6 +1,7 @@
 // A weighted random chooser with memory: a result's weight moves from m_fWeight to m_fWeightEnd
 // as time passes, or draws pass, since it was last chosen, so recent picks become less (or more)
 // likely. Draws come from the engine's shared random source; time from StatClock.
+// Not reached by the game's flow; kept for completeness.
 #pragma once
 #include <algorithm>
 #include <cmath>

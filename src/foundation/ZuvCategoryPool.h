@@ -1,4 +1,5 @@
 // A group of object pools, one per template, addressed by the template's name.
+// Not reached by the game's flow; kept for completeness.
 #pragma once
 #include "foundation/PreSet.h"
 #include <map>

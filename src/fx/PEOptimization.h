@@ -1,4 +1,5 @@
 // Cuts the particle budgets of every system under its object once, so dense effects cost less.
+// Not reached by the game's flow; kept for completeness.
 #pragma once
 #include "platform/core/Component.h"
 #include "platform/core/Transform.h"

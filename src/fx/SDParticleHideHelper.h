@@ -1,5 +1,6 @@
 // Ends the particles of a trail that fall behind a marker or into a box (the snake's own body), and
 // keeps the system on the object it follows.
+// Not reached by the game's flow; kept for completeness.
 #pragma once
 #include <vector>
 

@@ -1,4 +1,5 @@
 // Slides an object in from an offset each time it is switched on, after an optional delay.
+// Not reached by the game's flow; kept for completeness.
 #pragma once
 #include "platform/core/Component.h"
 #include "platform/math/Math.h"

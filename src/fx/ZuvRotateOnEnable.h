@@ -1,4 +1,5 @@
 // Flips an object up into view each time it is switched on (0.4 s at speed 1), after an optional delay.
+// Not reached by the game's flow; kept for completeness.
 #pragma once
 #include "platform/core/Component.h"
 

@@ -1,5 +1,6 @@
 // A squash-and-stretch pulse: two beats per 0.6 s that fade out over one second; the caller applies the
 // returned scale each frame.
+// Not reached by the game's flow; kept for completeness.
 #pragma once
 #include "platform/math/Math.h"
 

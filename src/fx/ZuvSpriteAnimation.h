@@ -1,5 +1,6 @@
 // A flipbook: shows its sprites in turn, a fixed time each; without looping it switches itself off after
 // the last one (which stays shown).
+// Not reached by the game's flow; kept for completeness.
 #pragma once
 #include <vector>
 

@@ -1,4 +1,5 @@
 // Easing curves in the (time, begin, change, duration) form: at t = 0 the value is b, at t = d it is b + c.
+// Not reached by the game's flow; kept for completeness.
 #pragma once
 
 namespace Zuv::Tween {

@@ -1,5 +1,6 @@
 // Fits a camera to any screen shape: keeps a horizontal field of view by recomputing the vertical one on
 // resize, smooths an extra field of view toward a target and computes a decaying shake offset.
+// Not reached by the game's flow; kept for completeness.
 #pragma once
 #include "platform/math/Math.h"
 #include "ui/OnScreenResize.h"

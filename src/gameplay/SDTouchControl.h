@@ -1,5 +1,6 @@
 // A second pointer tracker of the head's kind that can report positions as world points 10 units in
 // front of the main camera.
+// Not reached by the game's flow; kept for completeness.
 #pragma once
 #include "platform/math/Math.h"
 

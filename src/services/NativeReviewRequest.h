@@ -1,4 +1,5 @@
 // Asks the store for its in-app review dialog.
+// Not reached by the game's flow; kept for completeness.
 #pragma once
 
 namespace Zuv {

@@ -1,5 +1,6 @@
 // Carries the corner banner's video along with a point of the scene: every frame the banner's video
 // holder takes this marker's screen position, rotation and scale.
+// Not reached by the game's flow; kept for completeness.
 #pragma once
 #include "platform/core/Component.h"
 

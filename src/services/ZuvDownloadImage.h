@@ -1,5 +1,6 @@
 // Downloads an image into a texture, caching its bytes in the cache folder as "<fileName>.png" and
 // reading the cached file instead of the network when it is there.
+// Not reached by the game's flow; kept for completeness.
 #pragma once
 #include <string>
 

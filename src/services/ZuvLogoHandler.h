@@ -1,4 +1,5 @@
 // A logo scene's hand-over: on its first frame the screen fades out and the next scene loads behind it.
+// Not on the game's path: the boot scenes hand over by themselves. Kept for completeness.
 #pragma once
 #include <string>
 

@@ -1,5 +1,6 @@
 // Invisible placement helpers: a marker hides its own renderer on its first frame; a screen marker keeps
 // itself at the middle of one screen edge, a fixed depth in front of the main camera.
+// Not reached by the game's flow; kept for completeness.
 #pragma once
 #include "platform/core/Component.h"
 #include "platform/math/Math.h"

@@ -1,4 +1,5 @@
 // Keeps an image's sprite aspect ratio inside the box it had at creation by scaling the element.
+// Not reached by the game's flow; kept for completeness.
 #pragma once
 #include "platform/core/Object.h"
 #include "platform/math/Math.h"

@@ -1,4 +1,5 @@
 // Keeps a list's frame as wide as its content minus one item plus an extra, never under a minimum.
+// Not reached by the game's flow; kept for completeness.
 #pragma once
 #include "platform/core/Object.h"
 #include "platform/core/GameObject.h"

@@ -1,4 +1,5 @@
 // Sizes an element to the distance between two markers along one axis.
+// Not reached by the game's flow; kept for completeness.
 #pragma once
 #include "platform/core/Object.h"
 #include "platform/ui/Canvas.h"

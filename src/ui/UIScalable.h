@@ -1,4 +1,5 @@
 // Gives an image a nine-slice copy of its sprite with the given border, so it stretches cleanly.
+// Not reached by the game's flow; kept for completeness.
 #pragma once
 #include "platform/core/Component.h"
 #include "platform/math/Math.h"

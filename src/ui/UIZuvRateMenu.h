@@ -1,4 +1,5 @@
 // A plain rate page: a rate button that opens the store page, and close buttons.
+// Built with the menus but never opened by the game's flow (the rating prompt is UIZuvRatePopup); kept for completeness.
 #pragma once
 #include <functional>
 

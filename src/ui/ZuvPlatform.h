@@ -1,4 +1,5 @@
 // Marks an object as belonging to one phone platform: iOS-only objects switch themselves off here.
+// Not reached by the game's flow; kept for completeness.
 #pragma once
 #include "platform/core/GameObject.h"
 
