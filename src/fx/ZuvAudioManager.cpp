@@ -40,7 +40,7 @@ void ZuvAudioManager::OnDestroy() {
 }
 
 void ZuvAudioManager::Play(std::string_view sound, float factor) {
-    if (!ZuvMusicSave::SoundIsOn || !instance) return;
+    if (!ZuvMusicSave::switches().soundIsOn || !instance) return;
     ZuvAudioManager& m = *instance;
     for (SoundDesc& desc : m.sounds) {
         if (desc.name != sound) continue;

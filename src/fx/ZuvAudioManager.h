@@ -12,8 +12,7 @@ namespace Zuv {
 class ZuvAudioManager : public platform::Component {
 public:
     static constexpr int VOICE_COUNT = 10;
-    static inline float m_volumeFactor = 1;
-    static float VolumeFactor() { return m_volumeFactor; }
+    static float VolumeFactor() { return 1; } // every sound at its own volume
     static inline ZuvAudioManager* instance = nullptr;
 
     // Plays the named sound at factor times its volume, when sound is on and a manager exists.

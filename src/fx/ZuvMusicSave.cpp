@@ -1,26 +1,31 @@
 #include "fx/ZuvMusicSave.h"
 
 #include "platform/audio/AudioListener.h"
+#include "platform/core/Engine.h"
 #include "platform/storage/Prefs.h"
 
 namespace Zuv {
 
 using platform::Prefs;
 
+ZuvMusicSave::Switches& ZuvMusicSave::switches() {
+    return platform::Engine::Current().State<Switches>();
+}
+
 void ZuvMusicSave::Init() {
-    SoundIsOn = Prefs::GetInt(SOUND_ON, 1) == 1;
-    MusicIsOn = Prefs::GetInt(MUSIC_ON, 1) == 1;
-    platform::AudioListener::SetPause(!SoundIsOn);
+    switches().soundIsOn = Prefs::GetInt(SOUND_ON, 1) == 1;
+    switches().musicIsOn = Prefs::GetInt(MUSIC_ON, 1) == 1;
+    platform::AudioListener::SetPause(!switches().soundIsOn);
 }
 
 void ZuvMusicSave::ToggleSound() {
-    SoundIsOn = !SoundIsOn;
-    Prefs::SetInt(SOUND_ON, SoundIsOn ? 1 : 0);
+    switches().soundIsOn = !switches().soundIsOn;
+    Prefs::SetInt(SOUND_ON, switches().soundIsOn ? 1 : 0);
 }
 
 void ZuvMusicSave::ToggleMusic() {
-    MusicIsOn = !MusicIsOn;
-    Prefs::SetInt(MUSIC_ON, MusicIsOn ? 1 : 0);
+    switches().musicIsOn = !switches().musicIsOn;
+    Prefs::SetInt(MUSIC_ON, switches().musicIsOn ? 1 : 0);
 }
 
 } // namespace Zuv

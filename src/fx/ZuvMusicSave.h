@@ -7,8 +7,12 @@ class ZuvMusicSave {
 public:
     static constexpr const char* SOUND_ON = "SOUND_ON";
     static constexpr const char* MUSIC_ON = "MUSIC_ON";
-    static inline bool SoundIsOn = true;
-    static inline bool MusicIsOn = true;
+    struct Switches {
+        bool soundIsOn = true;
+        bool musicIsOn = true;
+    };
+    // The current engine's switches, as last loaded or flipped.
+    static Switches& switches();
 
     // Loads both switches and pauses all audio output exactly when sound is off.
     static void Init();

@@ -7,7 +7,7 @@ namespace Snake {
 class SDObstacleBehavior : public platform::Component {
 public:
     bool m_randomDir = false;
-    static inline float ExtraSpeedFactor = 1;
+    static constexpr float ExtraSpeedFactor = 1; // no level changes it
 };
 
 } // namespace Snake

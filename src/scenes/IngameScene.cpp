@@ -69,7 +69,7 @@ void BuildIngameScene() {
     };
     // The settings page flips the stored switch; the sound player follows it.
     Zuv::MenuServices::hooks().setAudioPaused = [](bool paused) {
-        Zuv::ZuvMusicSave::SoundIsOn = !paused;
+        Zuv::ZuvMusicSave::switches().soundIsOn = !paused;
         AudioListener::SetPause(paused);
     };
     if (!Zuv::ZuvAudioManager::instance) {

@@ -27,7 +27,7 @@ void FiBManager::OnRemoteCfgComplete(bool /*success*/) {
 void FiBManager::ResetStatics() {
     instance = nullptr;
     m_remoteConfigDefaults.clear();
-    HRemoteCfg::IsPending = false;
+    if (platform::Engine::CurrentOrNull()) HRemoteCfg::IsPending() = false; // the rest is per engine
 }
 
 void FiBManager::Awake() {

@@ -2,6 +2,7 @@
 
 #include <ctime>
 
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "services/FiBManager.h"
 
@@ -22,7 +23,14 @@ std::string UtcTime(int64_t ms) {
     std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S UTC", &tm);
     return buf;
 }
+struct FetchPending {
+    bool pending = false;
+};
 } // namespace
+
+bool& HRemoteCfg::IsPending() {
+    return platform::Engine::Current().State<FetchPending>().pending;
+}
 
 void HRemoteCfg::Initialize(const std::map<std::string, int32_t>& defaults) {
     std::map<std::string, int64_t> boxed(defaults.begin(), defaults.end());
@@ -32,7 +40,7 @@ void HRemoteCfg::Initialize(const std::map<std::string, int32_t>& defaults) {
 
 void HRemoteCfg::FetchData() {
     Log::Info("Fetching data...");
-    IsPending = true;
+    IsPending() = true;
     RemoteConfigClient::Get().FetchAsync(0, FetchComplete);
 }
 
@@ -62,7 +70,7 @@ void HRemoteCfg::FetchComplete(FetchTaskState state) {
     default:
         return;
     }
-    IsPending = false;
+    IsPending() = false;
     FiBManager::OnRemoteCfgComplete(info.lastFetchStatus == LastFetchStatus::Success);
 }
 

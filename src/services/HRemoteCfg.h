@@ -11,7 +11,8 @@ namespace Zuv {
 
 class HRemoteCfg {
 public:
-    static inline bool IsPending = false; // from the start of a fetch until its result was handled
+    // The current engine's: from the start of a fetch until its result was handled.
+    static bool& IsPending();
 
     static void Initialize(const std::map<std::string, int32_t>& defaults);
     static void FetchData();

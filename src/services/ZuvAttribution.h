@@ -22,7 +22,7 @@ class ZuvAttribution {
 public:
     static constexpr const char* CALLBACK_OBJECT = "ZuvAttribution"; // receives the client's own answers
 
-    static inline bool IsInitialized = false;
+    static bool& IsInitialized(); // the current engine's: the client was started
     // Gives the client the key and the application id and starts it; later calls do nothing.
     static void Initialize();
 };

@@ -18,7 +18,7 @@ platform::Routine ZuvLogoHandler::LoadLevelByFade() {
 }
 
 void BrakkelLogo::Start() {
-    if (!ZuvMusicSave::SoundIsOn) return;
+    if (!ZuvMusicSave::switches().soundIsOn) return;
     if (auto* voice = gameObject().GetComponent<platform::AudioSource>()) voice->Play();
 }
 

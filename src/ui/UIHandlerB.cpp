@@ -37,7 +37,7 @@ bool UIHandlerB::IsMenuShowing(const std::type_info& type) const {
 }
 
 void UIHandlerB::UpdateSortingOrder(const std::type_info& type) {
-    if (UIPage* p = GetMenu(type)) p->SetSortingOrder(++s_sortingOrder);
+    if (UIPage* p = GetMenu(type)) p->SetSortingOrder(++m_sortingOrder);
 }
 
 void UIHandlerB::GotoMenu(const std::type_info& type, bool bReplaceStack, bool bReplaceLast) {

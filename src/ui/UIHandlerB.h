@@ -33,8 +33,8 @@ public:
 
 private:
     static inline UIHandlerB* _instance = nullptr;
-    static inline int s_sortingOrder = 0; // class-wide; pages still raise themselves with UIHandler's
     std::vector<UIPage*> m_menuStack;
+    int m_sortingOrder = 0; // pages still raise themselves with UIHandler's
 };
 
 } // namespace Zuv

@@ -127,7 +127,7 @@ TEST_F(FadeTest, TheLogoHandsOverByFadeOrDirectlyAfterItsDelay) {
 TEST_F(FadeTest, TheLogoSoundPlaysOnlyWithSoundOn) {
     engine->AddSystem(AudioSystem::CreateDefault(true));
     for (bool on : {true, false}) {
-        Zuv::ZuvMusicSave::SoundIsOn = on;
+        Zuv::ZuvMusicSave::switches().soundIsOn = on;
         GameObject* go = GameObject::Create("LogoSound");
         auto* voice = go->AddComponent<AudioSource>();
         auto clip = AudioClip::FromFloat(std::vector<float>(44100, 0.1f), 44100, 1);
@@ -136,7 +136,7 @@ TEST_F(FadeTest, TheLogoSoundPlaysOnlyWithSoundOn) {
         Step();
         EXPECT_EQ(voice->isPlaying(), on);
     }
-    Zuv::ZuvMusicSave::SoundIsOn = true;
+    Zuv::ZuvMusicSave::switches().soundIsOn = true;
 }
 
 } // namespace

@@ -17,7 +17,6 @@ class AudioScene : public testsupport::SceneFixture {
 protected:
     void SetUp() override {
         SceneFixture::SetUp();
-        ZuvMusicSave::SoundIsOn = true;
         GameObject* go = GameObject::Create("Audio");
         go->SetActive(false);
         manager = go->AddComponent<ZuvAudioManager>();
@@ -31,10 +30,7 @@ protected:
         go->SetActive(true);
         Step();
     }
-    void TearDown() override {
-        ZuvMusicSave::SoundIsOn = true;
-        SceneFixture::TearDown();
-    }
+    void TearDown() override { SceneFixture::TearDown(); }
     ZuvAudioManager* manager = nullptr;
 };
 
@@ -55,7 +51,7 @@ TEST_F(AudioScene, NamesMatchExactlyAndSoundOffPlaysNothing) {
     ZuvAudioManager::Play("click", 1);
     ZuvAudioManager::Play("Unknown", 1);
     EXPECT_EQ(manager->m_audioSourceIndex, 0);
-    ZuvMusicSave::SoundIsOn = false;
+    ZuvMusicSave::switches().soundIsOn = false;
     ZuvAudioManager::Play("Click", 1);
     EXPECT_EQ(manager->m_audioSourceIndex, 0);
 }
@@ -68,11 +64,11 @@ TEST_F(AudioScene, StoredSwitchOnlyReadsOnAsOne) {
     for (auto [stored, on] : {Case{1, true}, Case{0, false}, Case{2, false}}) {
         Prefs::SetInt(ZuvMusicSave::SOUND_ON, stored);
         ZuvMusicSave::Init();
-        EXPECT_EQ(ZuvMusicSave::SoundIsOn, on) << stored;
+        EXPECT_EQ(ZuvMusicSave::switches().soundIsOn, on) << stored;
     }
     Prefs::DeleteKey(ZuvMusicSave::SOUND_ON);
     ZuvMusicSave::Init();
-    EXPECT_TRUE(ZuvMusicSave::SoundIsOn);
+    EXPECT_TRUE(ZuvMusicSave::switches().soundIsOn);
     ZuvMusicSave::ToggleSound();
     EXPECT_EQ(Prefs::GetInt(ZuvMusicSave::SOUND_ON, -1), 0);
 }

@@ -126,7 +126,7 @@ TEST_F(GameBootTest, BootstrapStartsEveryServiceInItsPlace) {
         {"ads", true, true, false, true, false},
     };
     EXPECT_EQ(seen, onCreate);
-    EXPECT_FALSE(Zuv::ZuvMusicSave::SoundIsOn) << "the switches were read";
+    EXPECT_FALSE(Zuv::ZuvMusicSave::switches().soundIsOn) << "the switches were read";
     EXPECT_NE(Zuv::UIHandler::I(), nullptr);
     EXPECT_FALSE(platform::Log::IsEnabled());
     EXPECT_EQ(ZuvGameLoader::_i, loader);

@@ -76,11 +76,11 @@ protected:
         Step(62); // the fetch starts one second after the first frame
         ASSERT_TRUE(Has("Fetching data..."));
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-        while (Zuv::HRemoteCfg::IsPending && std::chrono::steady_clock::now() < until) {
+        while (Zuv::HRemoteCfg::IsPending() && std::chrono::steady_clock::now() < until) {
             platform::WebRequest::WaitForResults(std::chrono::milliseconds(50));
             Step();
         }
-        ASSERT_FALSE(Zuv::HRemoteCfg::IsPending);
+        ASSERT_FALSE(Zuv::HRemoteCfg::IsPending());
     }
 
     bool Has(const std::string& line) const {
@@ -182,7 +182,7 @@ TEST_F(RemoteConfigTest, ThrottledClientDoesNotAskAgainUntilRetryAfter) {
     platform::RemoteConfigClient::Set(std::move(client));
     Zuv::HRemoteCfg::FetchData();
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (Zuv::HRemoteCfg::IsPending && std::chrono::steady_clock::now() < until) {
+    while (Zuv::HRemoteCfg::IsPending() && std::chrono::steady_clock::now() < until) {
         platform::WebRequest::WaitForResults(std::chrono::milliseconds(50));
         Step();
     }
@@ -198,7 +198,7 @@ TEST_F(RemoteConfigTest, ThrottledClientDoesNotAskAgainUntilRetryAfter) {
     Zuv::HRemoteCfg::FetchData();
     EXPECT_EQ(platform::WebRequest::InFlight(), 1u);
     Step();
-    EXPECT_FALSE(Zuv::HRemoteCfg::IsPending);
+    EXPECT_FALSE(Zuv::HRemoteCfg::IsPending());
     EXPECT_TRUE(HasPrefix("Fetch throttled until "));
 }
 
@@ -210,14 +210,14 @@ TEST_F(RemoteConfigTest, FetchStillPendingLeavesThePreferencesAlone) {
     Zuv::HRemoteCfg::FetchData(); // while the first is on its way
     Step();
     EXPECT_TRUE(Has("Latest Fetch call still pending."));
-    EXPECT_TRUE(Zuv::HRemoteCfg::IsPending);
+    EXPECT_TRUE(Zuv::HRemoteCfg::IsPending());
     EXPECT_FALSE(platform::Prefs::HasKey(ZuvRemoteCfgs::remoteFirst_ad_level));
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (Zuv::HRemoteCfg::IsPending && std::chrono::steady_clock::now() < until) {
+    while (Zuv::HRemoteCfg::IsPending() && std::chrono::steady_clock::now() < until) {
         platform::WebRequest::WaitForResults(std::chrono::milliseconds(50));
         Step();
     }
-    EXPECT_FALSE(Zuv::HRemoteCfg::IsPending);
+    EXPECT_FALSE(Zuv::HRemoteCfg::IsPending());
 }
 
 TEST(RemoteConfigKeys, FirstRegistrationWins) {

@@ -24,7 +24,6 @@ protected:
         SceneFixture::SetUp();
         AnalyticsLog::Reset();
         Attribution::Set(nullptr);
-        ZuvAttribution::IsInitialized = false;
     }
     // The next start of the game on the same data folder.
     void NextRun() {
@@ -48,7 +47,7 @@ TEST_F(AttributionTest, InstallOncePerDataFolderAndOneLaunchPerRun) {
     EXPECT_EQ(std::string(Zuv::Info::AttributionKey::KEY).size(), 22u);
     ZuvAttribution::Initialize();
     ZuvAttribution::Initialize();
-    EXPECT_TRUE(ZuvAttribution::IsInitialized);
+    EXPECT_TRUE(ZuvAttribution::IsInitialized());
     EXPECT_EQ(Events(), (std::vector<std::string>{"install", "launch"}));
     auto& client = dynamic_cast<AttributionLocal&>(Attribution::Get());
     EXPECT_TRUE(client.started());
