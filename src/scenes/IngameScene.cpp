@@ -148,25 +148,10 @@ void BuildIngameScene() {
 
     lm->m_textPopupHandler = BuildTextPopups(root);
 
-    // Effects.
-    const Color gold(1, 0.85f, 0.25f), white(1, 1, 1), fire(1, 0.45f, 0.1f);
-    // The win plays where it stands: in front of the camera, moving with it, so it is always in view.
+    // Effects. The win plays where it stands: in front of the camera, moving with it, so it is always in
+    // view.
     GameObject* winAt = Child(camGo->transform(), "WinSpot", {0, -1.5f, 7});
-    lm->m_winEffect = MakeEffect(winAt->transform(), "WinEffect",
-                                 {{gold, white, 70, 7, 0.5f, 1.6f, 0.15f, false, true},
-                                  {Color(0.3f, 0.9f, 1), Color(1, 0.4f, 0.8f), 50, 6, 0.4f, 1.4f, 0.2f, false, true}});
-    lm->m_snakeHeadExEffect = MakeEffect(root, "HeadExplosion", {{fire, Color(1, 0.9f, 0.4f), 60, 9, 0.7f, 0.8f},
-                                                                 {white, gold, 24, 12, 0.35f, 0.4f}});
-    // Every perfect pass adds a segment: a ring of sparks flies out around the head.
-    lm->m_newSnakeBodyEffect = MakeEffect(root, "NewBodyEffect", {{white, gold, 18, 4, 0.35f, 0.45f, 0, true}});
-    lm->m_snakeGainSizeEffect = MakeEffect(root, "GainSizeEffect", {{gold, white, 24, 4, 0.4f, 0.6f}});
-    lm->m_feverModeEffect01 =
-        MakeEffect(root, "Fever1", {{Color(1, 0.85f, 0.3f), fire, 18, 4, 0.45f, 0.5f, 0, true}});
-    lm->m_feverModeEffect02 =
-        MakeEffect(root, "Fever2", {{Color(1, 0.7f, 0.2f), fire, 28, 5, 0.55f, 0.6f, 0, true}});
-    lm->m_feverModeEffect03 = MakeEffect(root, "Fever3", {{fire, Color(1, 0.25f, 0.1f), 40, 6, 0.7f, 0.7f, 0, true},
-                                                          {Color(1, 0.9f, 0.5f), fire, 20, 3, 0.9f, 0.5f}});
-    lm->m_eatDiamondEffect = MakeEffect(root, "EatDiamondEffect", {{Color(0.4f, 0.95f, 1), white, 22, 4, 0.45f, 0.45f}});
+    BuildRunEffects(root, winAt->transform(), *lm);
     lm->m_leftParticle =
         MakeTrail(*rig.head, "DustLeft", {-0.45f, -0.3f, -0.2f}, skins.pipeSkins.front().m_trailColor, 30);
     lm->m_rightParticle =
@@ -177,7 +162,7 @@ void BuildIngameScene() {
     lm->m_colorParten = skins.light;
     lm->m_colorPartenDark = skins.dark;
     lm->m_hitColor = Color(0.62f, 0.62f, 0.68f); // a touched ring turns spent grey, never the trap red
-    lm->m_fireBrokenCol = fire;
+    lm->m_fireBrokenCol = FX_FIRE;
     lm->m_ballMat = mats.ball;
     for (const SnakeSkinArt& art : skins.snakeSkins)
         lm->m_ballSkinTextures.push_back(art.texture);

@@ -84,13 +84,59 @@ ParticleSystem* AddBurst(GameObject& go, const BurstDef& d) {
     return ps;
 }
 
-Zuv::CombineEffect* MakeEffect(Transform& parent, const char* name, std::initializer_list<BurstDef> parts) {
+Zuv::CombineEffect* MakeEffect(Transform& parent, const char* name, const std::vector<BurstDef>& parts) {
     GameObject* go = Child(parent, name);
     for (const BurstDef& d : parts)
         AddBurst(*Child(go->transform(), "Particles"), d);
     auto* fx = go->AddComponent<Zuv::CombineEffect>();
     go->SetActive(false);
     return fx;
+}
+
+void BuildRunEffects(Transform& root, Transform& winSpot, SDLevelManager& lm) {
+    const Color gold = FX_GOLD, white = FX_WHITE, fire = FX_FIRE;
+    struct Row {
+        Ref<Zuv::CombineEffect> SDLevelManager::*slot;
+        bool atWinSpot;
+        const char* name;
+        std::vector<BurstDef> parts; // a, b, count, speed, size, life, gravity, ring, local
+    };
+    const Row rows[] = {
+        {&SDLevelManager::m_winEffect,
+         true,
+         "WinEffect",
+         {{gold, white, 70, 7, 0.5f, 1.6f, 0.15f, false, true},
+          {Color(0.3f, 0.9f, 1), Color(1, 0.4f, 0.8f), 50, 6, 0.4f, 1.4f, 0.2f, false, true}}},
+        {&SDLevelManager::m_snakeHeadExEffect,
+         false,
+         "HeadExplosion",
+         {{fire, Color(1, 0.9f, 0.4f), 60, 9, 0.7f, 0.8f}, {white, gold, 24, 12, 0.35f, 0.4f}}},
+        // Every perfect pass adds a segment: a ring of sparks flies out around the head.
+        {&SDLevelManager::m_newSnakeBodyEffect,
+         false,
+         "NewBodyEffect",
+         {{white, gold, 18, 4, 0.35f, 0.45f, 0, true}}},
+        {&SDLevelManager::m_snakeGainSizeEffect, false, "GainSizeEffect", {{gold, white, 24, 4, 0.4f, 0.6f}}},
+        {&SDLevelManager::m_feverModeEffect01,
+         false,
+         "Fever1",
+         {{Color(1, 0.85f, 0.3f), fire, 18, 4, 0.45f, 0.5f, 0, true}}},
+        {&SDLevelManager::m_feverModeEffect02,
+         false,
+         "Fever2",
+         {{Color(1, 0.7f, 0.2f), fire, 28, 5, 0.55f, 0.6f, 0, true}}},
+        {&SDLevelManager::m_feverModeEffect03,
+         false,
+         "Fever3",
+         {{fire, Color(1, 0.25f, 0.1f), 40, 6, 0.7f, 0.7f, 0, true},
+          {Color(1, 0.9f, 0.5f), fire, 20, 3, 0.9f, 0.5f}}},
+        {&SDLevelManager::m_eatDiamondEffect,
+         false,
+         "EatDiamondEffect",
+         {{Color(0.4f, 0.95f, 1), white, 22, 4, 0.45f, 0.45f}}},
+    };
+    for (const Row& r : rows)
+        lm.*r.slot = MakeEffect(r.atWinSpot ? winSpot : root, r.name, r.parts);
 }
 
 ParticleSystem* MakeTrail(Transform& parent, const char* name, Vector3 at, Color c, float rate) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "fx/CombineEffect.h"
+#include "gameplay/SDLevelManager.h"
 #include "gameplay/SDNumberHandler.h"
 #include "gameplay/SDPlayer.h"
 #include "gameplay/SDSnakeMovement.h"
@@ -76,8 +77,13 @@ struct BurstDef {
     bool local = false; // moves with its parent (the camera) instead of staying in the world
 };
 
+// The effects' palette; the broken rings burn in the same fire.
+inline const Color FX_GOLD(1, 0.85f, 0.25f), FX_WHITE(1, 1, 1), FX_FIRE(1, 0.45f, 0.1f);
+
 ParticleSystem* AddBurst(GameObject& go, const BurstDef& d);
-Zuv::CombineEffect* MakeEffect(Transform& parent, const char* name, std::initializer_list<BurstDef> parts);
+Zuv::CombineEffect* MakeEffect(Transform& parent, const char* name, const std::vector<BurstDef>& parts);
+// The run's one-shot effects, one table row each: the win plays at `winSpot`, the others at `root`.
+void BuildRunEffects(Transform& root, Transform& winSpot, Snake::SDLevelManager& lm);
 ParticleSystem* MakeTrail(Transform& parent, const char* name, Vector3 at, Color c, float rate);
 
 // --- Snake (IngameSceneSnake.cpp) --------------------------------------------------------------------
