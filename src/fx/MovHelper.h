@@ -45,8 +45,8 @@ struct Easing {
 #undef MOVHELPER_EASING_FAMILY
 
     struct Back {
-        static inline float s = 1.70158f;           // overshoot
-        static inline float s2 = 1.70158f * 1.525f; // overshoot of InOut
+        static constexpr float s = 1.70158f;           // overshoot
+        static constexpr float s2 = 1.70158f * 1.525f; // overshoot of InOut
         static float In(float k);
         static float Out(float k);
         static float InOut(float k);
