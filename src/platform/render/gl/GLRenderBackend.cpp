@@ -173,12 +173,22 @@ void GLRenderBackend::Present() {
     if (!m_outputFbo) return;
     PixelRect to = m_gameRect;
     if (to.width <= 0 || to.height <= 0) to = {0, 0, m_windowWidth, m_windowHeight};
-    // The whole window black, then the frame into its rectangle: the bars are what the clear leaves.
+    // The bars black (only they: the frame covers the rest), then the frame into its rectangle.
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_SCISSOR_TEST);
+    const int right = to.x + to.width, top = to.y + to.height;
+    const PixelRect bars[4] = {{0, 0, to.x, m_windowHeight},
+                               {right, 0, m_windowWidth - right, m_windowHeight},
+                               {to.x, 0, to.width, to.y},
+                               {to.x, top, to.width, m_windowHeight - top}};
+    for (const PixelRect& bar : bars) {
+        if (bar.width <= 0 || bar.height <= 0) continue;
+        glScissor(bar.x, bar.y, bar.width, bar.height);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glDisable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, m_outputFbo);
     const bool oneToOne = to.width == m_width && to.height == m_height;
     glBlitFramebuffer(0, 0, m_width, m_height, to.x, to.y, to.x + to.width, to.y + to.height,
