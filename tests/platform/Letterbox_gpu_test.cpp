@@ -78,6 +78,19 @@ protected:
             presses += engine->input().pointerDown;
         }
     }
+    // A finger's tap at a window point given as fractions of the window from the top-left.
+    void Touch(float x, float y) {
+        for (Uint32 type : {SDL_FINGERDOWN, SDL_FINGERUP}) {
+            SDL_Event e{};
+            e.type = type;
+            e.tfinger.fingerId = 1;
+            e.tfinger.x = x;
+            e.tfinger.y = y;
+            ASSERT_EQ(SDL_PushEvent(&e), 1);
+            host->Step();
+            presses += engine->input().pointerDown;
+        }
+    }
     static void ExpectPixel(const Texture& t, int x, int y, Color c) {
         const Color p = t.GetPixel(x, y);
         EXPECT_NEAR(p.r, c.r, 0.03f) << "at " << x << "," << y;
@@ -127,6 +140,12 @@ TEST_F(LetterboxGpu, WideWindowShowsSideBarsTheGameInTheMiddleAndMapsClicksThrou
     Click(270 + 120, 890);
     EXPECT_EQ(button->clickCount(), 1) << "a click on the button in the widened window presses it";
     EXPECT_EQ(presses, 1);
+    // Touches map the same way.
+    Touch(120.f / 1080, 890.f / 960);
+    EXPECT_EQ(presses, 1) << "a finger on a bar is not the game's";
+    Touch(390.f / 1080, 890.f / 960);
+    EXPECT_EQ(button->clickCount(), 2);
+    EXPECT_EQ(presses, 2);
 }
 
 TEST_F(LetterboxGpu, TallWindowShowsBarsAboveAndBelow) {
