@@ -30,7 +30,7 @@ test-asan: deps
 fuzz: deps
 	cmake --preset fuzz >/dev/null
 	cmake --build build/fuzz -j$(JOBS)
-	cd build/fuzz && ctest --output-on-failure -L fuzz
+	cd build/fuzz && ctest --output-on-failure -L fuzz -j$(JOBS)
 
 # Every fuzz target for 10 minutes, all at once; findings land in build/fuzz-long/tests/fuzz/.
 fuzz-long: deps

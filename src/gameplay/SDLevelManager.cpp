@@ -25,6 +25,7 @@
 #include "platform/math/Random.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/sdk/AdsNetwork.h"
 #include "platform/ui/Label.h"
 #include "progress/UserData.h"
 #include "progress/UserStorage.h"
@@ -188,7 +189,10 @@ void SDLevelManager::Update() {
     if (m_player && m_player->gameObject().activeSelf()) m_player->OnUpdate();
 
     if (m_isGameStarted && m_isFinished) {
-        if (Input::GetMouseButtonDown(0) && m_losePanel && m_losePanel->activeSelf()) Replay(false);
+        // A full-screen advert over the panel takes the tap (its close button among them).
+        if (Input::GetMouseButtonDown(0) && m_losePanel && m_losePanel->activeSelf() &&
+            !AdsNetwork::Get().IsShowingFullScreen())
+            Replay(false);
     } else if (m_levelNumberHandler && m_beginMarker) {
         // The level digits go once they are well behind the run.
         GameObject& digits = m_levelNumberHandler->gameObject();

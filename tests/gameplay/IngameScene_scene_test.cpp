@@ -21,6 +21,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
+#include "platform/sdk/AdsNetwork.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "progress/UserStorage.h"
@@ -210,6 +211,42 @@ TEST_F(RunScene, LossCapsCompletionAtNinetyNineRunsItsTimelineAndReplaysTheSameL
         EXPECT_EQ(SDLevelManager::m_currentLevelData->m_obstacles[i].r, layout.m_obstacles[i].r) << i;
     }
     EXPECT_EQ(Text(lm().m_scoreText), "0");
+}
+
+// An advert over the lose panel takes the taps meant for it (its close button among them): the run is
+// replayed only by a tap once the advert has gone.
+TEST_F(RunScene, AFullScreenAdvertOverTheLosePanelTakesItsTaps) {
+    struct CoveringNetwork final : AdsNetwork {
+        bool covering = true;
+        void Initialize(const std::string&) override {}
+        AdId Create(AdFormat, const std::string&, Listener) override { return 1; }
+        void Load(AdId, const AdRequest&) override {}
+        bool IsLoaded(AdId) const override { return false; }
+        void Show(AdId) override {}
+        void Hide(AdId) override {}
+        void Destroy(AdId) override {}
+        bool IsShowingFullScreen() const override { return covering; }
+    };
+    Load(content::DesignedLevels::SHIPPED_COUNT);
+    StartRun();
+    lm().Lose();
+    ASSERT_TRUE(host->RunUntil([this] { return lm().m_losePanel->activeSelf(); }, 300));
+    auto owned = std::make_unique<CoveringNetwork>();
+    CoveringNetwork& net = *owned;
+    AdsNetwork::Set(std::move(owned));
+    const SDLevelManager* before = &lm();
+    auto tap = [this] {
+        host->input().Press({270, 300});
+        Step();
+        host->input().Release();
+        Step();
+    };
+    tap();
+    EXPECT_EQ(SDLevelManager::I, before) << "the tap went through the advert";
+    net.covering = false;
+    tap();
+    EXPECT_NE(SDLevelManager::I, before);
+    AdsNetwork::Set(nullptr);
 }
 
 TEST_F(RunScene, LosingBeforeTheFirstRingShowsZero) {
