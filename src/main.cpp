@@ -374,7 +374,9 @@ int RunWindow(const Options& opt, int width, int height, float sceneScale) {
                             gl.find("softpipe") != std::string::npos || gl.find("swrast") != std::string::npos;
     const bool governed = sceneScale == 0 && softwareGl && !capturing;
     if (sceneScale > 0) renderer->SetSceneScale(sceneScale);
-    platform::SceneScaleGovernor governor;
+    platform::SceneScaleGovernor::Config governorConfig;
+    governorConfig.startScale = governorConfig.minScale; // only software GL is governed
+    platform::SceneScaleGovernor governor(governorConfig);
     scenes::StartupClock startup;
     scenes::RunLoop(
         [&] {

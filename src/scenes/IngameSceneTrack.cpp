@@ -31,21 +31,28 @@ GameObject* Child(Transform& parent, const char* name, Vector3 at = Vector3(0)) 
 
 // Drawn every 4 units along, so the per-vertex fog fades smoothly; the collider keeps the plain mesh.
 constexpr int TUBE_ROWS = 25;
+// Past this distance a segment is drawn with half the sides and a fifth of the rows: a tenth of the
+// triangles, and the difference stays under a third of a pixel and a step of colour in the fog there.
+constexpr float TUBE_FAR_DISTANCE = 100;
+constexpr int TUBE_FAR_SIDES = TG::SIDES / 2;
+constexpr int TUBE_FAR_ROWS = 5;
 // The pipe skin's texture repeats this often along one segment: a band rushes past every 8 units.
 constexpr float TUBE_TILES = 12;
 
 // One segment spans the 100 units in front of its position, so segment 0 at 99.9 covers the start.
 // Each segment has its own material for its own trail map; the rest of its look (the pipe skin's
 // texture, which the skin switch changes) comes from the shared pipe material below it.
-SDPipeElement* Segment(Transform& parent, const char* name, const MeshPtr& drawn, const MeshPtr& collider,
-                       const MaterialPtr& look) {
+SDPipeElement* Segment(Transform& parent, const char* name, const MeshPtr& drawn, const MeshPtr& coarse,
+                       const MeshPtr& collider, const MaterialPtr& look) {
     GameObject* go = Child(parent, name);
     auto own = std::make_shared<Material>(Shaders::Tube);
     own->name = "PipeSegment";
     own->base = look;
     // Drawn after the other opaque things, so the depth test skips the tube behind rings and the snake.
     own->renderQueue = 2450;
-    go->AddComponent<MeshRenderer>(drawn, own);
+    auto* renderer = go->AddComponent<MeshRenderer>(drawn, own);
+    renderer->farMesh = coarse;
+    renderer->farDistance = TUBE_FAR_DISTANCE;
     go->AddComponent<MeshCollider>(collider);
     auto* draw = go->AddComponent<IndentDraw>();
     draw->texture = content::TrackRecipe::CleanSurface();
@@ -94,9 +101,12 @@ SDLevelEntity* BuildTrack(Transform& root, const MaterialPtr& pipe01, const Mate
     track->m_pipeBegin = &Child(trackGo->transform(), "PipeBegin")->transform();
     track->m_obstaclesHolder = &Child(trackGo->transform(), "Obstacles")->transform();
 
-    static const MeshPtr tube = content::ProceduralMeshes::Tube(TG::INNER_RADIUS, TG::SIDES, TG::SEGMENT_LENGTH);
+    static const MeshPtr tube =
+        content::ProceduralMeshes::Tube(TG::INNER_RADIUS, TG::SIDES, TG::SEGMENT_LENGTH);
     static const MeshPtr drawn =
         content::ProceduralMeshes::Tube(TG::INNER_RADIUS, TG::SIDES, TG::SEGMENT_LENGTH, TUBE_ROWS);
+    static const MeshPtr coarse =
+        content::ProceduralMeshes::Tube(TG::INNER_RADIUS, TUBE_FAR_SIDES, TG::SEGMENT_LENGTH, TUBE_FAR_ROWS);
     for (const MaterialPtr& m : {pipe01, pipe02}) {
         m->SetVector("_MainTex_ST", Vector4(1, TUBE_TILES, 0, 0));
         m->SetColor("_IndentColor", Color(0.3f, 0.26f, 0.36f));
@@ -105,11 +115,11 @@ SDLevelEntity* BuildTrack(Transform& root, const MaterialPtr& pipe01, const Mate
     for (int i = 0; i < TG::SEGMENT_COUNT; ++i) {
         // A segment the level does not need stays at its authored place, further down the track.
         SDPipeElement* seg =
-            Segment(trackGo->transform(), "Pipe", drawn, tube, i % 2 == 0 ? pipe01 : pipe02);
+            Segment(trackGo->transform(), "Pipe", drawn, coarse, tube, i % 2 == 0 ? pipe01 : pipe02);
         seg->transform().SetLocalPosition({0, 0, (i + 1) * (TG::SEGMENT_LENGTH - 0.1f)});
         track->m_pipes.emplace_back(seg);
     }
-    SDPipeElement* end = Segment(trackGo->transform(), "PipeEnd", drawn, tube, pipe01);
+    SDPipeElement* end = Segment(trackGo->transform(), "PipeEnd", drawn, coarse, tube, pipe01);
     GameObject* cap = Child(end->transform(), "Cap");
     cap->AddComponent<MeshRenderer>(content::ProceduralMeshes::Disc(TG::INNER_RADIUS, TG::SIDES), pipe02);
     track->m_pipeEnd = &end->transform();

@@ -111,6 +111,7 @@ ReplayFrame ReplayFrame::From(const platform::InputState& in, float delta, uint3
     f.backDown = in.backDown;
     f.pointerMoved = in.pointerMoved;
     f.unfocused = !in.windowFocused;
+    f.heldPress = in.heldPress;
     f.position = in.pointerPosition;
     f.keysHeld = static_cast<uint32_t>(in.keysHeld.to_ulong());
     f.keysDown = static_cast<uint32_t>(in.keysDown.to_ulong());
@@ -128,6 +129,7 @@ void ReplayFrame::ApplyTo(platform::InputState& in) const {
     in.backDown = backDown;
     in.pointerMoved = pointerMoved;
     in.windowFocused = !unfocused;
+    in.heldPress = heldPress;
     in.pointerPosition = position;
     in.touchCount = pointerHeld ? 1 : 0;
     in.keysHeld = decltype(in.keysHeld)(keysHeld);
@@ -172,7 +174,7 @@ void Replay::AppendFrame(std::vector<uint8_t>& out, const ReplayFrame& f) {
     Writer w(out);
     w.F32(f.delta);
     w.U8(static_cast<uint8_t>(f.pointerDown | f.pointerUp << 1 | f.pointerHeld << 2 | f.backDown << 3 |
-                              f.pointerMoved << 4 | f.unfocused << 5));
+                              f.pointerMoved << 4 | f.unfocused << 5 | f.heldPress << 6));
     w.F32(f.position.x);
     w.F32(f.position.y);
     w.U32(f.keysHeld);
@@ -280,6 +282,7 @@ std::optional<Replay> Replay::Parse(const uint8_t* data, size_t size, std::strin
         f.backDown = flags & 8;
         f.pointerMoved = flags & 16;
         f.unfocused = flags & 32;
+        f.heldPress = flags & 64;
         f.position.x = r.F32();
         f.position.y = r.F32();
         f.keysHeld = r.U32();

@@ -6,9 +6,9 @@
 //   then per run:
 //   i32 level index, i32 score, i32 old size, i32 skin, i32 pipe skin, u32 run seed, string layout (JSON),
 //   u32 start frame, u32 finish frame, u8 won, i32 score, i32 percent, i32 size, i32 frames;
-//   then u32 frame count and the frames (f32 delta, u8 flags (down, up, held, back, moved, unfocused), f32 x,
-//   f32 y, u32 keys held, u32 keys down, u16 pad held, u16 pad down, f32 stick x, f32 stick y, u32 state
-//   hash);
+//   then u32 frame count and the frames (f32 delta, u8 flags (down, up, held, back, moved, unfocused,
+//   held-back press), f32 x, f32 y, u32 keys held, u32 keys down, u16 pad held, u16 pad down, f32 stick x,
+//   f32 stick y, u32 state hash);
 // and a trailing u32 CRC-32 of everything before it. Strings are u32 length + bytes.
 #pragma once
 #include <cstdint>
@@ -25,6 +25,7 @@ struct ReplayFrame {
     float delta = 0; // the frame's real delta time, seconds
     bool pointerDown = false, pointerUp = false, pointerHeld = false, backDown = false, pointerMoved = false;
     bool unfocused = false; // the window had lost the focus
+    bool heldPress = false; // a press was held back from the game (the one that lifted the pause)
     platform::Vector2 position{0};
     uint32_t keysHeld = 0, keysDown = 0;
     uint16_t padHeld = 0, padDown = 0;

@@ -51,8 +51,13 @@ void PauseOverlay::OnDestroy() {
     if (m_overlay) Destroy(m_overlay.get());
 }
 
+void PauseOverlay::HoldPresses(bool hold) {
+    if (Engine* engine = Engine::CurrentOrNull()) engine->input().holdPresses = hold;
+}
+
 void PauseOverlay::Pause() {
     m_paused = true;
+    HoldPresses(true);
     m_savedTimeScale = Time().timeScale;
     m_savedAudioPause = AudioListener::pause();
     Time().timeScale = 0;
@@ -62,6 +67,7 @@ void PauseOverlay::Pause() {
 
 void PauseOverlay::Resume() {
     m_paused = false;
+    HoldPresses(false);
     Time().timeScale = m_savedTimeScale;
     AudioListener::SetPause(m_savedAudioPause);
     if (m_overlay) m_overlay->SetActive(false);
@@ -73,7 +79,9 @@ void PauseOverlay::Update() {
     if (!m_paused && !focused && m_wasFocused) {
         Pause();
     } else if (m_paused) {
-        const bool tap = in.pointerDown || in.keysDown.any() || in.padDown.any();
+        // The hosts' input gate swallows the press and reports it as held back; without a gate (a test's
+        // bare source) the press itself resumes, and reaches the game too.
+        const bool tap = in.heldPress || in.pointerDown || in.keysDown.any() || in.padDown.any();
         if ((focused && !m_wasFocused) || tap) Resume();
     }
     m_wasFocused = focused;

@@ -1,6 +1,7 @@
 // Pauses the game while its window has lost the focus: time stands still (time scale 0), sound is paused
 // and a small "paused" card is shown over everything. Focus coming back, or a tap or key, resumes with the
-// time scale and sound state there were before.
+// time scale and sound state there were before. While paused, presses are held back from the game (the
+// hosts' InputGate), so the tap that resumes does not also start a run, press a button or steer.
 #pragma once
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
@@ -26,6 +27,7 @@ public:
 private:
     void Pause();
     void Resume();
+    static void HoldPresses(bool hold);
 
     static inline PauseOverlay* s_instance = nullptr;
     platform::Ref<platform::GameObject> m_overlay;

@@ -1,6 +1,7 @@
 #include "BenchSupport.h"
 
 #include <malloc.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
@@ -64,7 +65,9 @@ long Allocations() {
 }
 
 FreshProcess::FreshProcess(const std::string& name)
-    : m_dir(std::filesystem::temp_directory_path() / ("vorlix-bench-" + name)) {
+    // One folder per process: two benchmark runs at once would otherwise delete each other's save.
+    : m_dir(std::filesystem::temp_directory_path() /
+            ("vorlix-bench-" + name + "-" + std::to_string(static_cast<long>(getpid())))) {
     Reset();
     platform::Paths::SetPersistentDataPath(m_dir.string());
     platform::Random::InitState(1);

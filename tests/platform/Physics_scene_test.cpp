@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -582,6 +583,37 @@ TEST_F(PhysicsScene, MeshCollidersShareOneTreeAndFollowAnAnimatedScale) {
     EXPECT_EQ(PhysicsWorld::Get().meshTreeCount(), 1u);
     square.reset();
     EXPECT_EQ(PhysicsWorld::Get().meshTreeCount(), 0u);
+}
+
+TEST_F(PhysicsScene, PrimitiveCollidersFollowAnAnimatedScaleInPlace) {
+    // A diamond's or a marker's collider pops in by scale: the shape is resized where it stands.
+    struct Case {
+        const char* what;
+        std::function<void(GameObject*)> add;
+        float reach; // half its extent across the ray's offset axis (x) at scale 1
+    };
+    const Case cases[] = {
+        {"sphere", [](GameObject* g) { g->AddComponent<SphereCollider>(0.5f); }, 0.5f},
+        {"box", [](GameObject* g) { g->AddComponent<BoxCollider>(Vector3(1, 2, 1)); }, 0.5f},
+        {"capsule along x", [](GameObject* g) { g->AddComponent<CapsuleCollider>(0.25f, 2.f, 0); }, 1.f},
+        {"capsule along y", [](GameObject* g) { g->AddComponent<CapsuleCollider>(0.5f, 3.f, 1); }, 0.5f},
+        {"capsule along z", [](GameObject* g) { g->AddComponent<CapsuleCollider>(0.5f, 1.f, 2); }, 0.5f},
+    };
+    for (const Case& c : cases) {
+        GameObject* go = Object(c.what, {0, 0, 5});
+        c.add(go);
+        Step();
+        for (float s : {0.f, 1.f, 2.f, 3.f, 0.5f}) {
+            go->transform().SetLocalScale(Vector3(s));
+            Step(2);
+            if (s == 0) continue; // from nothing: a speck with Bullet's margin round it
+            RaycastHit hit;
+            // Off the axis by a little less, then a little more, than the scaled reach.
+            EXPECT_TRUE(Physics::Raycast({c.reach * s * 0.9f, 0, 0}, {0, 0, 1}, hit)) << c.what << " " << s;
+            EXPECT_FALSE(Physics::Raycast({c.reach * s * 1.1f, 0, 0}, {0, 0, 1}, hit)) << c.what << " " << s;
+        }
+        DestroyImmediate(go);
+    }
 }
 
 TEST_F(PhysicsScene, RaycastHonoursDistanceLayersAndTriggers) {

@@ -2,6 +2,7 @@
 // its floor, back up only after a run of roomy windows, and steady in between.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/render/SceneScaleGovernor.h"
@@ -31,6 +32,20 @@ TEST(SceneScaleGovernor, StepsDownToItsFloorAndBackUpAfterRoomyWindows) {
               (std::vector<float>{0.5f, 0.5f, 0.5f, 0.5f, 0.625f, 0.625f, 0.625f, 0.625f, 0.625f, 0.75f}));
     Feed(g, 5, 100);
     EXPECT_EQ(g.scale(), 1.f);
+}
+
+TEST(SceneScaleGovernor, StartsWhereToldWithinItsRangeAndEarnsItsWayUp) {
+    SceneScaleGovernor::Config low;
+    low.startScale = 0.5f;
+    SceneScaleGovernor g(low);
+    EXPECT_EQ(g.scale(), 0.5f);
+    EXPECT_EQ(Feed(g, 30, 2), (std::vector<float>{0.5f, 0.5f}));
+    EXPECT_EQ(Feed(g, 5, 5).back(), 0.625f);
+    for (float asked : {0.1f, 3.f}) {
+        SceneScaleGovernor::Config c;
+        c.startScale = asked;
+        EXPECT_EQ(SceneScaleGovernor(c).scale(), std::clamp(asked, c.minScale, 1.f)) << asked;
+    }
 }
 
 TEST(SceneScaleGovernor, DecidesOnTheNinetiethPercentileOfAWindow) {

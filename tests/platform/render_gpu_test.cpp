@@ -23,7 +23,7 @@ extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
 
 namespace {
 
-constexpr int W = 120, H = 200;
+constexpr int W = 117, H = 208; // the game's 9:16, so the window is all game (no bars)
 
 class Gpu : public ::testing::Test {
 protected:

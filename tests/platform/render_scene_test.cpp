@@ -7,6 +7,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/MeshBuilder.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderSettings.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/ScreenEvents.h"
 #include "platform/render/null/NullRenderBackend.h"
@@ -105,6 +106,64 @@ TEST_F(RenderScene, FrustumCullingKeepsOnlyWhatTheCameraSees) {
     big->SetEnabled(false);
     Step();
     EXPECT_EQ(renderer->visibleRenderers(), 1);
+}
+
+TEST_F(RenderScene, FogAndDistanceTrimWhatCannotBeSeen) {
+    Camera* cam = MakeCamera({0, 0, 0}, {0, 0, 0});
+    const Color haze(0.2f, 0.5f, 0.8f, 1);
+    cam->clearFlags = CameraClearFlags::SolidColor;
+    cam->SetBackgroundColor(haze);
+    RenderSettings::Current().fog = true;
+    RenderSettings::Current().fogColor = haze;
+    RenderSettings::Current().fogDensity = 1.f / 120.f; // fogged out from about 300 units on
+    struct Case {
+        const char* what;
+        float z;
+        MaterialPtr material;
+        bool drawn;
+    };
+    auto make = [](const char* shader, bool transparent = false, bool ownFog = false) {
+        auto m = std::make_shared<Material>(shader);
+        m->transparent = transparent;
+        if (ownFog) m->SetFloat("_FogDensity", 0.001f);
+        return m;
+    };
+    const Case cases[] = {
+        {"lit, in the haze", 250, make(Shaders::Lit), true},
+        {"lit, lost in the fog", 320, make(Shaders::Lit), false},
+        {"tube, lost in the fog", 320, make(Shaders::Tube), false},
+        {"unlit takes no fog", 320, make(Shaders::Unlit), true},
+        {"see-through", 320, make(Shaders::Lit, true), true},
+        {"its own fog", 320, make(Shaders::Lit, false, true), true},
+    };
+    cam->SetFarClipPlane(1000);
+    for (const Case& c : cases) {
+        MeshRenderer* r = MakeBox({0, 0, c.z}, c.material);
+        Step();
+        EXPECT_EQ(renderer->visibleRenderers(), c.drawn ? 1 : 0) << c.what;
+        // A background of another colour shows the far things again.
+        cam->SetBackgroundColor(Color(0, 0, 0, 1));
+        Step();
+        EXPECT_EQ(renderer->visibleRenderers(), 1) << c.what;
+        cam->SetBackgroundColor(haze);
+        r->gameObject().SetActive(false);
+    }
+}
+
+TEST_F(RenderScene, FarMeshStandsInPastItsDistance) {
+    MakeCamera({0, 0, 0}, {0, 0, 0});
+    MeshRenderer* r = MakeBox({0, 0, 10});
+    r->farMesh = MeshBuilder::Quad();
+    r->farDistance = 20;
+    struct Case {
+        float z;
+        int triangles;
+    } cases[] = {{10, 12}, {20.4f, 12}, {21, 2}, {200, 2}}; // the box's near face is 0.5 in front of it
+    for (const Case& c : cases) {
+        r->transform().SetPosition({0, 0, c.z});
+        Step();
+        EXPECT_EQ(renderer->stats().triangles, c.triangles) << c.z;
+    }
 }
 
 TEST_F(RenderScene, MeshBoundsFollowEditsForCulling) {

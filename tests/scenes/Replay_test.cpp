@@ -43,6 +43,8 @@ Replay Sample() {
         f.pointerHeld = k >= 3 && k < 40;
         f.pointerUp = k == 40;
         f.backDown = k == 50;
+        f.unfocused = k >= 20 && k < 30;
+        f.heldPress = k == 29; // the tap that lifted the pause
         f.position = {270.5f + k, 336};
         f.keysHeld = k % 2 ? 5u : 0u;
         f.padDown = k == 7 ? 1 : 0;
@@ -92,6 +94,8 @@ TEST(ReplayFile, RoundTripKeepsEveryRunAndFrame) {
         EXPECT_EQ(b.pointerHeld, a.pointerHeld);
         EXPECT_EQ(b.pointerUp, a.pointerUp);
         EXPECT_EQ(b.backDown, a.backDown);
+        EXPECT_EQ(b.unfocused, a.unfocused);
+        EXPECT_EQ(b.heldPress, a.heldPress);
         EXPECT_EQ(b.position, a.position);
         EXPECT_EQ(b.keysHeld, a.keysHeld);
         EXPECT_EQ(b.padDown, a.padDown);

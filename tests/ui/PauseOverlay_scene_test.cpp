@@ -1,17 +1,27 @@
 // Losing the window's focus pauses the run: time stands still, sound pauses and "paused" shows; focus
-// back or a tap resumes with the earlier time scale and sound state.
+// back or a tap resumes with the earlier time scale and sound state, and the tap, key or drag that resumes
+// does not also reach the game.
 #include <gtest/gtest.h>
 
+#include "gameplay/SDLevelManager.h"
+#include "gameplay/SDPlayer.h"
+#include "gameplay/SDSnakeMovement.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/device/Device.h"
+#include "platform/physics/Rigidbody.h"
+#include "scenes/GameScenes.h"
+#include "scenes/IngameScene.h"
 #include "support/SceneFixture.h"
 #include "ui/MenuSystem.h"
 #include "ui/PauseOverlay.h"
+#include "ui/UIHandler.h"
+#include "ui/UIHome.h"
 
 using namespace platform;
 using namespace Zuv;
+using namespace Snake;
 
 namespace {
 class PauseScene : public testsupport::SceneFixture {
@@ -65,4 +75,96 @@ TEST_F(PauseScene, FocusLossStopsTimeAndSoundUntilFocusOrATapComesBack) {
         Step();
         EXPECT_FALSE(overlay().paused()); // a tap while still unfocused does not pause again
     }
+}
+
+namespace {
+// The game scene with its menus and pause card: what the tap or key that lifts the pause does to the run.
+class PauseRun : public testsupport::SceneFixture {
+protected:
+    void SetUp() override {
+        SceneFixture::SetUp();
+        scenes::RegisterGameScenes(engine->scenes());
+        engine->scenes().LoadSceneNow(scenes::INGAME_SCENE);
+        Step();
+        ASSERT_TRUE(
+            host->RunUntil([] { return SDLevelManager::I && SDLevelManager::I->IsGameReady(); }, 600));
+        ASSERT_NE(PauseOverlay::I(), nullptr);
+    }
+    void TearDown() override {
+        AudioListener::SetPause(false);
+        host.reset();
+        engine.reset();
+        SceneFixture::TearDown();
+    }
+    SDLevelManager& lm() { return *SDLevelManager::I; }
+    float Spin() { return lm().m_player->m_bodyTest->angularVelocity().z; }
+    // Focus goes and comes back on its own: the window is paused again after the last resume.
+    void LoseFocus() {
+        host->input().SetFocused(true);
+        Step();
+        host->input().SetFocused(false);
+        Step();
+        ASSERT_TRUE(PauseOverlay::I()->paused());
+    }
+};
+} // namespace
+
+TEST_F(PauseRun, TheTapOrKeyThatResumesDoesNotStartTheRun) {
+    auto* home = Zuv::UIHandler::I()->GetMenu<Zuv::UIHome>();
+    ASSERT_NE(home, nullptr);
+    LoseFocus();
+    host->input().Press({270, 300});
+    Step();
+    EXPECT_FALSE(PauseOverlay::I()->paused());
+    Step(5); // still held after the resume: the game does not see this press at all
+    host->input().MoveBy({60, 0});
+    Step();
+    host->input().Release();
+    Step(3);
+    EXPECT_FALSE(lm().IsGameStarted());
+    EXPECT_TRUE(home->IsEnabled()) << "the home page's buttons were not pressed either";
+
+    for (KeyCode k : {KeyCode::Space, KeyCode::Left}) {
+        LoseFocus();
+        host->input().PressKey(k);
+        Step();
+        EXPECT_FALSE(PauseOverlay::I()->paused());
+        Step(10);
+        host->input().ReleaseKey(k);
+        Step(3);
+        EXPECT_FALSE(lm().IsGameStarted()) << static_cast<int>(k);
+    }
+    // The next tap is the game's again.
+    host->input().Press({270, 300});
+    Step();
+    EXPECT_TRUE(lm().IsGameStarted());
+}
+
+TEST_F(PauseRun, TheDragThatResumesDoesNotSteerTheSnake) {
+    lm().m_player->m_bodyTest->SetAngularDrag(0); // the steering rule alone
+    host->input().Press({270, 300});
+    Step();
+    ASSERT_TRUE(lm().IsGameStarted());
+    host->input().Release();
+    Step();
+    ASSERT_FLOAT_EQ(Spin(), 0.f);
+    LoseFocus();
+    host->input().Press({270, 300});
+    Step();
+    EXPECT_FALSE(PauseOverlay::I()->paused());
+    for (int f = 0; f < 5; ++f) {
+        host->input().MoveBy({20, 0});
+        Step();
+        EXPECT_FLOAT_EQ(Spin(), 0.f) << "frame " << f;
+    }
+    host->input().Release();
+    Step();
+    EXPECT_FLOAT_EQ(Spin(), 0.f);
+    // A fresh drag steers as ever.
+    const float k = lm().m_player->m_speedFactor;
+    host->input().Press({270, 300});
+    Step();
+    host->input().MoveBy({10, 0});
+    Step();
+    EXPECT_NEAR(Spin(), 10 * k, 1e-4f);
 }

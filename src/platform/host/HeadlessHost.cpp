@@ -3,11 +3,11 @@
 namespace platform {
 
 HeadlessHost::HeadlessHost(Engine& engine, float frameTime) : m_engine(engine), m_frameTime(frameTime) {
-    m_engine.SetInputSource(&m_steering);
+    m_engine.SetInputSource(&m_gate);
 }
 
 HeadlessHost::~HeadlessHost() {
-    if (m_engine.inputSource() == &m_steering) m_engine.SetInputSource(nullptr);
+    if (m_engine.inputSource() == &m_gate) m_engine.SetInputSource(nullptr);
 }
 
 void HeadlessHost::Step(int frames) {

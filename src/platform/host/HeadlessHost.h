@@ -1,9 +1,11 @@
 // Runs the engine without a window: fixed frame time (1/60 s by default), scripted input (pointer, keys and
-// pad, with the keys steering as on the desktop), no real clock, so runs repeat exactly.
+// pad, with the keys steering and the pause holding presses back as on the desktop), no real clock, so
+// runs repeat exactly.
 #pragma once
 #include <functional>
 
 #include "platform/core/Engine.h"
+#include "platform/input/InputGate.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/input/SteeringInput.h"
 
@@ -26,6 +28,7 @@ private:
     Engine& m_engine;
     ScriptedInput m_input;
     SteeringInput m_steering{m_input}; // keys and pad steer through the same pointer
+    InputGate m_gate{m_steering};      // what the engine samples: the pause card may hold presses back
     float m_frameTime;
 };
 

@@ -9,6 +9,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/device/Device.h"
+#include "platform/render/Renderer.h"
 #include "platform/render/ScreenEvents.h"
 
 namespace platform {
@@ -47,7 +48,7 @@ SdlHost::SdlHost(Engine& engine, SdlHostConfig config) : m_engine(engine), m_con
     Log::Info(Str("Window ", m_config.width, "x", m_config.height, " on ", m_glRenderer,
                   m_vsync ? " (vsync)" : " (timer pacing)"));
 
-    m_engine.SetInputSource(&m_steering);
+    m_engine.SetInputSource(&m_gate);
     Device::Get().SetCanOpenExternally(true);
     // Gamepads are optional: without the subsystem, vibration stays a log line and a counter.
     m_padsReady = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
@@ -56,7 +57,7 @@ SdlHost::SdlHost(Engine& engine, SdlHostConfig config) : m_engine(engine), m_con
 }
 
 SdlHost::~SdlHost() {
-    if (m_engine.inputSource() == &m_steering) m_engine.SetInputSource(nullptr);
+    if (m_engine.inputSource() == &m_gate) m_engine.SetInputSource(nullptr);
     if (m_pad) {
         Device::Get().SetRumble({});
         SDL_GameControllerClose(m_pad);
@@ -77,8 +78,17 @@ void SdlHost::RefreshSize() {
     SDL_GetWindowSize(m_window, &ww, &wh);
     SDL_GL_GetDrawableSize(m_window, &m_pixelW, &m_pixelH);
     if (m_pixelW <= 0 || m_pixelH <= 0) return;
-    m_input.SetWindowSize(ww, wh, m_pixelW, m_pixelH);
-    ScreenEvents::NotifyResize(m_pixelW, m_pixelH);
+    // The one place the game's rectangle is worked out: the pointer, the screen size (UI scale, camera
+    // aspect, captures) and the renderer's present all follow it.
+    m_gameRect = Letterbox::Fit(m_pixelW, m_pixelH, m_config.aspect);
+    m_input.SetWindowSize(ww, wh, m_pixelW, m_pixelH, m_gameRect);
+    ScreenEvents::NotifyResize(m_gameRect.width, m_gameRect.height);
+    PushPresentArea();
+}
+
+void SdlHost::PushPresentArea() {
+    // The renderer may be added after the window opened (it needs the context): tell it every frame.
+    if (Renderer* r = m_engine.GetSystem<Renderer>()) r->SetPresentArea(m_pixelW, m_pixelH, m_gameRect);
 }
 
 void SdlHost::ToggleFullscreen() {
@@ -112,6 +122,12 @@ void SdlHost::HandleWindowEvent(int windowEvent) {
     case SDL_WINDOWEVENT_RESTORED:
     case SDL_WINDOWEVENT_MAXIMIZED:
         SetPaused(false);
+        break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        m_input.SetFocused(false);
+        break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        m_input.SetFocused(true);
         break;
     case SDL_WINDOWEVENT_CLOSE:
         m_quit = true;
@@ -171,6 +187,7 @@ bool SdlHost::Step() {
     m_lastCounter = start;
     if (m_nextDelta >= 0) delta = m_nextDelta;
     m_nextDelta = -1;
+    PushPresentArea();
     m_engine.Tick(delta);
     if (m_beforePresent) m_beforePresent();
     SDL_GL_SwapWindow(m_window);

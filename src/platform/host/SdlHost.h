@@ -1,6 +1,8 @@
 // The window host: a resizable portrait SDL window with an OpenGL 3.3 core context. Feeds SDL events to
 // the input, reports size changes, pauses the game while the window is hidden or minimised, quits on
-// close, and paces frames to the target frame rate (vsync when it works, sleeping otherwise).
+// close, and paces frames to the target frame rate (vsync when it works, sleeping otherwise). A window
+// of another shape than the game (resized, full screen) shows the game letterboxed: the game's screen is
+// the rectangle Letterbox::Fit gives, for the renderer, the pointer and the UI alike.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -8,8 +10,10 @@
 #include <string>
 
 #include "platform/core/Engine.h"
+#include "platform/input/InputGate.h"
 #include "platform/input/SdlInput.h"
 #include "platform/input/SteeringInput.h"
+#include "platform/render/Letterbox.h"
 
 struct SDL_Window;
 struct _SDL_GameController;
@@ -24,6 +28,7 @@ struct SdlHostConfig {
     bool hidden = false;  // no visible window (tests, benchmarks)
     bool pace = true;     // sleep to the target frame rate
     float fixedDelta = 0; // > 0: every frame advances by this instead of the wall clock (screenshots)
+    float aspect = Letterbox::PORTRAIT_ASPECT; // the game's width over height, bars around; 0: fill
 };
 
 class SdlHost {
@@ -46,8 +51,9 @@ public:
     bool vsyncActive() const { return m_vsync; }
     // Seconds the last frame took from event processing to present, sleeping excluded.
     double lastFrameWorkSeconds() const { return m_lastWork; }
-    int pixelWidth() const { return m_pixelW; }
+    int pixelWidth() const { return m_pixelW; } // the drawable, bars included
     int pixelHeight() const { return m_pixelH; }
+    const PixelRect& gameRect() const { return m_gameRect; } // the game's screen in the drawable
     void SetWindowSize(int width, int height);
     // F11 and Alt+Enter: the desktop's full screen and back.
     void ToggleFullscreen();
@@ -62,12 +68,14 @@ private:
     void HandlePadEvent(uint32_t type, int which);
     void HandleWindowEvent(int windowEvent);
     void RefreshSize();
+    void PushPresentArea();
     void SetPaused(bool paused);
 
     Engine& m_engine;
     SdlHostConfig m_config;
     SdlInput m_input;
     SteeringInput m_steering{m_input}; // keys and pad steer through the same pointer
+    InputGate m_gate{m_steering};      // what the engine samples: the pause card may hold presses back
     SDL_Window* m_window = nullptr;
     _SDL_GameController* m_pad = nullptr; // first connected gamepad, rumbles on vibration
     bool m_padsReady = false;
@@ -78,6 +86,7 @@ private:
     double m_lastWork = 0;
     float m_nextDelta = -1;
     int m_pixelW = 0, m_pixelH = 0;
+    PixelRect m_gameRect;
     bool m_quit = false, m_paused = false, m_vsync = false;
 };
 

@@ -40,7 +40,7 @@ struct InputState {
     bool pointerHeld = false;   // down now
     Vector2 pointerPosition{0}; // pixels from the bottom-left
     int touchCount = 0;
-    bool backDown = false;     // Escape or the Android back key, this frame
+    bool backDown = false;       // Escape or the Android back key, this frame
     bool screenshotDown = false; // F12, this frame
     bool multiTouchEnabled = true;
     int screenWidth = 540;
@@ -52,6 +52,8 @@ struct InputState {
     bool pointerMoved = false;   // the real pointer moved, pressed or released this frame
     bool steeringEnabled = true; // written by the game: false while keys and buttons serve the menus
     bool windowFocused = true;   // the window has the keyboard focus (always true headless)
+    bool holdPresses = false;    // written by the game: while true (paused) no press reaches it (InputGate)
+    bool heldPress = false;      // a press, key or button was held back this frame (it lifts the pause)
 
     bool Key(KeyCode k) const { return keysHeld[static_cast<size_t>(k)]; }
     bool KeyDown(KeyCode k) const { return keysDown[static_cast<size_t>(k)]; }

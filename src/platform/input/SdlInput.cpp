@@ -4,19 +4,31 @@
 
 #include <algorithm>
 
+#include "platform/render/Letterbox.h"
+
 namespace platform {
 
-void SdlInput::SetWindowSize(int windowWidth, int windowHeight, int pixelWidth, int pixelHeight) {
+void SdlInput::SetWindowSize(int windowWidth, int windowHeight, int pixelWidth, int pixelHeight,
+                             PixelRect game) {
     m_windowW = std::max(windowWidth, 1);
     m_windowH = std::max(windowHeight, 1);
     m_pixelW = std::max(pixelWidth, 1);
     m_pixelH = std::max(pixelHeight, 1);
+    m_game = game.width > 0 && game.height > 0 ? game : PixelRect{0, 0, m_pixelW, m_pixelH};
 }
 
-Vector2 SdlInput::ToPixels(float windowX, float windowY) const {
+Vector2 SdlInput::ToGame(float windowX, float windowY) const {
     float sx = static_cast<float>(m_pixelW) / m_windowW, sy = static_cast<float>(m_pixelH) / m_windowH;
     // SDL counts from the top; the game counts from the bottom.
-    return {windowX * sx, static_cast<float>(m_pixelH) - windowY * sy};
+    return Letterbox::ToGame(m_game, {windowX * sx, static_cast<float>(m_pixelH) - windowY * sy});
+}
+
+Vector2 SdlInput::TouchToGame(float x, float y) const {
+    return Letterbox::ToGame(m_game, {x * m_pixelW, (1.f - y) * m_pixelH});
+}
+
+bool SdlInput::OnGame(Vector2 gamePoint) const {
+    return Letterbox::Contains(m_game, gamePoint);
 }
 
 KeyCode SdlInput::MapKey(int sdlKey) {
@@ -138,42 +150,46 @@ bool SdlInput::RemoveFinger(int64_t id) {
 
 void SdlInput::HandleEvent(const SDL_Event& e) {
     switch (e.type) {
-    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONDOWN: {
         if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || m_primaryIsTouch)
             break;
-        Press(ToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+        const Vector2 at = ToGame(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+        if (OnGame(at)) Press(at); // a press on a bar reaches nothing, not even as a drag's start
         break;
+    }
     case SDL_MOUSEBUTTONUP:
         if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || m_primaryIsTouch)
             break;
-        Release(ToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+        // A drag may end over a bar: the release still counts, outside every widget.
+        Release(ToGame(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
         break;
     case SDL_MOUSEMOTION:
         if (e.motion.which == SDL_TOUCH_MOUSEID || m_primaryIsTouch) break;
-        m_position = ToPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+        m_position = ToGame(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
         m_moved = true;
         break;
     case SDL_FINGERDOWN: {
         // With multi-touch off a second finger is ignored entirely, as on the phones.
         if (!m_multiTouch && m_fingerCount > 0) break;
+        const Vector2 at = TouchToGame(e.tfinger.x, e.tfinger.y);
+        if (!OnGame(at)) break; // a finger put down on a bar is not the game's
         if (!AddFinger(e.tfinger.fingerId)) break;
         if (m_primaryFinger < 0 && !m_held) {
             m_primaryFinger = e.tfinger.fingerId;
             m_primaryIsTouch = true;
-            Press({e.tfinger.x * m_pixelW, (1.f - e.tfinger.y) * m_pixelH});
+            Press(at);
         }
         break;
     }
     case SDL_FINGERMOTION:
-        if (e.tfinger.fingerId == m_primaryFinger)
-            m_position = {e.tfinger.x * m_pixelW, (1.f - e.tfinger.y) * m_pixelH};
+        if (e.tfinger.fingerId == m_primaryFinger) m_position = TouchToGame(e.tfinger.x, e.tfinger.y);
         break;
     case SDL_FINGERUP:
         if (!RemoveFinger(e.tfinger.fingerId)) break;
         if (e.tfinger.fingerId == m_primaryFinger) {
             m_primaryFinger = -1;
             m_primaryIsTouch = false;
-            Release({e.tfinger.x * m_pixelW, (1.f - e.tfinger.y) * m_pixelH});
+            Release(TouchToGame(e.tfinger.x, e.tfinger.y));
         }
         break;
     case SDL_KEYDOWN: {

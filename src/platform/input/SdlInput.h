@@ -1,11 +1,13 @@
 // Input from SDL events: the mouse's left button or the first touch as the primary pointer, Escape (or
 // the Android back key, or the pad's B) as the back key, the keys of KeyCode, and the first gamepad's
 // buttons and left stick. Honours the multi-touch switch: when it is off, only the first
-// finger counts. The host feeds every event in, then the engine samples once per frame.
+// finger counts. The host feeds every event in, then the engine samples once per frame. Positions are in
+// the game's screen (the letterboxed rectangle of the window): a press on a bar reaches nothing.
 #pragma once
 #include <cstdint>
 
 #include "platform/input/Input.h"
+#include "platform/render/PixelRect.h"
 
 union SDL_Event;
 
@@ -15,8 +17,10 @@ class SdlInput final : public InputSource {
 public:
     void HandleEvent(const SDL_Event& e);
     void Sample(InputState& state) override;
-    // Window size in screen coordinates and the drawable size in pixels (they differ on high-DPI screens).
-    void SetWindowSize(int windowWidth, int windowHeight, int pixelWidth, int pixelHeight);
+    // Window size in screen coordinates, the drawable size in pixels (they differ on high-DPI screens) and
+    // the game's rectangle in the drawable (Letterbox::Fit; empty: the whole drawable).
+    void SetWindowSize(int windowWidth, int windowHeight, int pixelWidth, int pixelHeight,
+                       PixelRect game = {});
 
     bool held() const { return m_held; }
     // Focus lost: every held key and button is let go (their releases would go to another window).
@@ -27,7 +31,11 @@ public:
 
 private:
     static constexpr int MAX_FINGERS = 10;
-    Vector2 ToPixels(float windowX, float windowY) const;
+    // A window position (screen coordinates from the top-left) in the game's pixels from the bottom-left.
+    Vector2 ToGame(float windowX, float windowY) const;
+    // A touch position (0..1 of the window from the top-left) in the game's pixels.
+    Vector2 TouchToGame(float x, float y) const;
+    bool OnGame(Vector2 gamePoint) const;
     void Press(Vector2 at);
     void Release(Vector2 at);
     bool AddFinger(int64_t id);
@@ -46,6 +54,7 @@ private:
     int64_t m_primaryFinger = -1;
     bool m_primaryIsTouch = false;
     int m_windowW = 540, m_windowH = 960, m_pixelW = 540, m_pixelH = 960;
+    PixelRect m_game{0, 0, 540, 960};
 };
 
 } // namespace platform

@@ -38,9 +38,56 @@ std::shared_ptr<const MeshShape> PhysicsWorld::MeshShapeFor(const MeshPtr& mesh)
     return made;
 }
 
+namespace {
+// A primitive made again where the old one stands, at its new size: the collision object, the pairs and
+// their algorithms keep pointing at it, and nothing is allocated (a diamond's scale pops every step).
+template <class Shape, class... Args> void Remake(btCollisionShape& at, Args... args) {
+    void* where = &at;
+    at.~btCollisionShape();
+    new (where) Shape(args...);
+}
+
+float SphereRadius(const SphereCollider& sp, Vector3 s) {
+    return std::max(sp.radius() * std::max({s.x, s.y, s.z}), 1e-4f);
+}
+
+btVector3 BoxHalf(const BoxCollider& bx, Vector3 s) {
+    return ToBt(glm::max(glm::abs(bx.size()) * s * 0.5f, Vector3(1e-4f)));
+}
+
+// Radius and the length between the caps; the height includes both caps.
+std::pair<float, float> CapsuleSize(const CapsuleCollider& cp, Vector3 s) {
+    const int axis = std::clamp(cp.direction(), 0, 2);
+    const float across = std::max(s[(axis + 1) % 3], s[(axis + 2) % 3]);
+    const float r = std::max(cp.radius() * across, 1e-4f);
+    return {r, std::max(cp.height() * s[axis] - 2 * r, 0.f)};
+}
+} // namespace
+
 bool PhysicsWorld::Rescale(Collider::Backend& c, Vector3 scale) {
-    if (!c.meshShape || !c.shape) return false;
-    c.shape->setLocalScaling(MeshScaling(scale));
+    if (!c.shape) return false;
+    const Collider& col = *c.owner;
+    const int type = c.shape->getShapeType();
+    if (c.meshShape) {
+        c.shape->setLocalScaling(MeshScaling(scale));
+    } else if (auto* sp = dynamic_cast<const SphereCollider*>(&col); sp && type == SPHERE_SHAPE_PROXYTYPE) {
+        static_cast<btSphereShape&>(*c.shape).setUnscaledRadius(SphereRadius(*sp, scale));
+    } else if (auto* bx = dynamic_cast<const BoxCollider*>(&col); bx && type == BOX_SHAPE_PROXYTYPE) {
+        Remake<btBoxShape>(*c.shape, BoxHalf(*bx, scale));
+    } else if (auto* cp = dynamic_cast<const CapsuleCollider*>(&col);
+               cp && type == CAPSULE_SHAPE_PROXYTYPE &&
+               static_cast<btCapsuleShape&>(*c.shape).getUpAxis() == std::clamp(cp->direction(), 0, 2)) {
+        auto [r, cyl] = CapsuleSize(*cp, scale);
+        if (cp->direction() == 0)
+            Remake<btCapsuleShapeX>(*c.shape, r, cyl);
+        else if (cp->direction() == 2)
+            Remake<btCapsuleShapeZ>(*c.shape, r, cyl);
+        else
+            Remake<btCapsuleShape>(*c.shape, r, cyl);
+    } else {
+        return false;
+    }
+    c.shape->setUserPointer(&c.proxy);
     c.builtScale = scale;
     return true;
 }
@@ -62,17 +109,12 @@ void PhysicsWorld::RebuildShape(Collider::Backend& c) {
     c.meshShape.reset();
     c.mesh.reset();
     if (auto* sp = dynamic_cast<const SphereCollider*>(&col)) {
-        float r = std::max(sp->radius() * std::max({s.x, s.y, s.z}), 1e-4f);
-        c.shape = std::make_unique<btSphereShape>(r);
+        c.shape = std::make_unique<btSphereShape>(SphereRadius(*sp, s));
     } else if (auto* bx = dynamic_cast<const BoxCollider*>(&col)) {
-        Vector3 half = glm::max(glm::abs(bx->size()) * s * 0.5f, Vector3(1e-4f));
-        c.shape = std::make_unique<btBoxShape>(ToBt(half));
+        c.shape = std::make_unique<btBoxShape>(BoxHalf(*bx, s));
     } else if (auto* cp = dynamic_cast<const CapsuleCollider*>(&col)) {
-        int axis = std::clamp(cp->direction(), 0, 2);
-        float along = s[axis];
-        float across = std::max(s[(axis + 1) % 3], s[(axis + 2) % 3]);
-        float r = std::max(cp->radius() * across, 1e-4f);
-        float cyl = std::max(cp->height() * along - 2 * r, 0.f); // the height includes both caps
+        const int axis = std::clamp(cp->direction(), 0, 2);
+        auto [r, cyl] = CapsuleSize(*cp, s);
         if (axis == 0)
             c.shape = std::make_unique<btCapsuleShapeX>(r, cyl);
         else if (axis == 2)

@@ -93,7 +93,8 @@ private:
     void Detach(Collider::Backend& c);
     Rigidbody::Backend* NearestBody(const Collider& c) const;
     void RebuildShape(Collider::Backend& c);
-    // A mesh collider takes a new scale in place (true); other shapes are rebuilt.
+    // Takes a new scale in place (true): a mesh collider through its scaling, a primitive made again
+    // where it stands; other shapes are rebuilt.
     bool Rescale(Collider::Backend& c, Vector3 scale);
     void Reshape(Collider::Backend& c); // a collider with its own object, rebuilt at its new scale
     std::shared_ptr<const MeshShape> MeshShapeFor(const MeshPtr& mesh);

@@ -28,7 +28,9 @@ inline Vector3 AbsScale(const Transform& t) {
 }
 
 // A scaled mesh shape divides by its scale: a ring popping in from nothing starts just above zero.
-inline btVector3 MeshScaling(Vector3 s) { return ToBt(glm::max(s, Vector3(1e-4f))); }
+inline btVector3 MeshScaling(Vector3 s) {
+    return ToBt(glm::max(s, Vector3(1e-4f)));
+}
 
 inline Vector3 CenterOf(const Collider& c) {
     if (auto* s = dynamic_cast<const SphereCollider*>(&c)) return s->center();
@@ -79,11 +81,17 @@ struct Dispatcher : btCollisionDispatcher {
     bool lastSubstep = true;
 };
 
+// Made first in every world: puts Bullet on a heap that reuses freed blocks (PhysicsHeap.cpp).
+struct BulletHeap {
+    BulletHeap();
+};
+
 } // namespace platform::physics_detail
 
 namespace platform {
 
 struct PhysicsWorld::Impl {
+    physics_detail::BulletHeap heap; // before any Bullet member
     btDefaultCollisionConfiguration config;
     physics_detail::Dispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;

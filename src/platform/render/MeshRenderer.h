@@ -13,6 +13,10 @@ public:
     MeshRenderer(MeshPtr mesh, MaterialPtr material) : mesh(std::move(mesh)), m_shared(std::move(material)) {}
 
     MeshPtr mesh;
+    // A cheaper stand-in drawn once the whole mesh is farther from the camera than `farDistance`
+    // (same bounds; for long pieces whose far end shrinks to a few pixels).
+    MeshPtr farMesh;
+    float farDistance = 0;
     const MaterialPtr& sharedMaterial() const { return m_shared; }
     void SetSharedMaterial(MaterialPtr m) {
         m_shared = std::move(m);
@@ -21,7 +25,7 @@ public:
     // This renderer's own copy (made from the shared one on first use).
     Material& material();
     bool hasOwnMaterial() const { return m_ownsCopy; }
-    int layerMask = 1; // camera culling group
+    int layerMask = 1;        // camera culling group
     bool castShadows = false; // kept for the game's settings; the renderer draws no shadows
 
     void OnEnable() override;

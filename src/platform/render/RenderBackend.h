@@ -6,6 +6,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
+#include "platform/render/PixelRect.h"
 #include "platform/render/UIDrawList.h"
 
 namespace platform {
@@ -82,11 +83,21 @@ public:
         m_sceneScale = scale < 0.25f ? 0.25f : (scale > 1.f ? 1.f : scale);
     }
     float sceneScale() const { return m_sceneScale; }
+    // The window the frame is shown in (drawable pixels) and the game's rectangle in it (Letterbox). The
+    // frame is drawn at the game's size, then presented into that rectangle with black bars around it;
+    // captures hold the game's rectangle only. No window (0x0, the default): the frame is the window.
+    void SetPresentArea(int windowWidth, int windowHeight, PixelRect game) {
+        m_windowWidth = windowWidth;
+        m_windowHeight = windowHeight;
+        m_gameRect = game;
+    }
     const RenderStats& stats() const { return m_stats; }
 
 protected:
     RenderStats m_stats;
     float m_sceneScale = 1;
+    int m_windowWidth = 0, m_windowHeight = 0;
+    PixelRect m_gameRect;
 };
 
 } // namespace platform

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/core/GameObject.h"
 #include "platform/input/Input.h"
@@ -16,6 +17,20 @@
 namespace platform {
 
 namespace {
+
+// sqrt(-ln(1 - 0.998)): the fog's density times distance at which it covers 99.8 %.
+constexpr float FOG_OUT = 2.493f;
+
+bool SameRgb(Color a, Color b) {
+    return std::abs(a.r - b.r) < 1e-3f && std::abs(a.g - b.g) < 1e-3f && std::abs(a.b - b.b) < 1e-3f;
+}
+
+// Opaque lit surfaces take the view's fog; unlit ones, see-through ones and those with their own fog
+// do not.
+bool FoggedByView(const Material& m) {
+    return !m.transparent && (m.shader == Shaders::Lit || m.shader == Shaders::Tube) &&
+           !m.HasProperty("_FogDensity");
+}
 
 struct Frustum {
     Vector4 planes[6];
@@ -138,6 +153,11 @@ void Renderer::DrawCamera(Camera& cam, int, int) {
     v.fogDensity = look.fog ? look.fogDensity : 0.f;
 
     const Frustum frustum(v.viewProjection);
+    // The vertex fog is 1 - exp(-(density * distance)^2); from here on it is above 0.998, so a lit
+    // surface differs from the fog colour by less than half a step of 8-bit colour.
+    const bool fogHides = v.fogDensity > 0 && cam.clearFlags == CameraClearFlags::SolidColor &&
+                          SameRgb(v.clearColor, v.fogColor);
+    const float fogOut = fogHides ? FOG_OUT / v.fogDensity : std::numeric_limits<float>::infinity();
     m_opaque.clear();
     m_transparent.clear();
     for (MeshRenderer* r : RenderRegistry::renderers()) {
@@ -154,6 +174,14 @@ void Renderer::DrawCamera(Camera& cam, int, int) {
             ++m_culled;
             continue;
         }
+        // Distance from the camera to the nearest point of the box: every vertex is at least this far.
+        const float nearest = glm::length(glm::max(glm::abs(v.position - c) - e, Vector3(0)));
+        if (nearest > fogOut && FoggedByView(*mat)) {
+            // Lost in the fog: drawn, it would come out as the background colour within rounding.
+            ++m_culled;
+            continue;
+        }
+        if (r->farMesh && nearest > r->farDistance) mesh = r->farMesh.get();
         ++m_visible;
         DrawItem item{mesh, mat, model, glm::dot(c - v.position, v.forward)};
         (mat->transparent ? m_transparent : m_opaque).push_back(item);

@@ -23,6 +23,10 @@ public:
     // Fraction of the window size the camera views are drawn at (see RenderBackend::SetSceneScale).
     void SetSceneScale(float scale) { m_backend->SetSceneScale(scale); }
     float sceneScale() const { return m_backend->sceneScale(); }
+    // Where frames are shown: see RenderBackend::SetPresentArea (the window host calls it).
+    void SetPresentArea(int windowWidth, int windowHeight, PixelRect game) {
+        m_backend->SetPresentArea(windowWidth, windowHeight, game);
+    }
     SystemOrder Order() const override { return SystemOrder::Render; }
 
     // Drawn over everything this frame only (the screen fade calls it every frame it shows).

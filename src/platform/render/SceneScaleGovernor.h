@@ -2,6 +2,7 @@
 // work times: where frames run over budget, as on a software rasteriser, the 3D views get fewer pixels,
 // and they get them back once frames have room again. Feed it one frame at a time; it never allocates.
 #pragma once
+#include <algorithm>
 #include <array>
 
 namespace platform {
@@ -15,11 +16,15 @@ public:
         double downAbove = 0.9; // 90th-percentile work above this share of the budget: one step down
         double upBelow = 0.55;  // below this share, for `upAfter` windows in a row: one step up
         int upAfter = 5;
+        // Where it begins. Software rasterisers begin at the floor: starting at full size costs the
+        // first few hundred frames of play at over budget before the scale has come down.
+        float startScale = 1;
     };
     static constexpr int WINDOW = 60; // frames per decision
 
     SceneScaleGovernor() : SceneScaleGovernor(Config{}) {}
-    explicit SceneScaleGovernor(Config config) : m_config(config) {}
+    explicit SceneScaleGovernor(Config config)
+        : m_config(config), m_scale(std::clamp(config.startScale, config.minScale, 1.f)) {}
 
     // One frame's work time; returns the scale for the frames to come.
     float Update(double workSeconds);

@@ -5,13 +5,9 @@
 #include <optional>
 #include <vector>
 
-namespace platform {
+#include "platform/render/PixelRect.h"
 
-struct PixelRect {
-    int x = 0, y = 0; // bottom-left corner, pixels from the bottom-left of the screen
-    int width = 0, height = 0;
-    friend bool operator==(const PixelRect&, const PixelRect&) = default;
-};
+namespace platform {
 
 class ScreenCapture {
 public:

@@ -93,6 +93,11 @@ GLRenderBackend::~GLRenderBackend() {
         glDeleteTextures(1, &m_sceneColor);
         glDeleteRenderbuffers(1, &m_sceneDepth);
     }
+    if (m_gameFbo) {
+        glDeleteFramebuffers(1, &m_gameFbo);
+        unsigned rbs[2] = {m_gameColor, m_gameDepth};
+        glDeleteRenderbuffers(2, rbs);
+    }
 }
 
 // The baseline every pass starts from and returns to.
@@ -121,11 +126,74 @@ void GLRenderBackend::BeginFrame(int width, int height) {
     m_height = std::max(height, 1);
     ++m_frame;
     ResetState();
+    PrepareGameTarget();
     PrepareSceneTarget();
     glViewport(0, 0, m_sceneWidth, m_sceneHeight);
     // A frame with no camera still starts from black, not from last frame's pixels.
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void GLRenderBackend::PrepareGameTarget() {
+    m_outputFbo = 0;
+    const bool letterboxed = m_windowWidth > 0 && m_windowHeight > 0 && !m_gameTargetFailed &&
+                             (m_width != m_windowWidth || m_height != m_windowHeight);
+    if (!letterboxed) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return;
+    }
+    if (!m_gameFbo) {
+        glGenFramebuffers(1, &m_gameFbo);
+        glGenRenderbuffers(1, &m_gameColor);
+        glGenRenderbuffers(1, &m_gameDepth);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, m_gameFbo);
+    if (m_gameTargetWidth != m_width || m_gameTargetHeight != m_height) {
+        glBindRenderbuffer(GL_RENDERBUFFER, m_gameColor);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, m_width, m_height);
+        glBindRenderbuffer(GL_RENDERBUFFER, m_gameDepth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, m_width, m_height);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_gameColor);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_gameDepth);
+        m_gameTargetWidth = m_width;
+        m_gameTargetHeight = m_height;
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            // No offscreen target here: draw into the window's corner, without bars.
+            Log::Warning("Offscreen game target unavailable; drawing into the window without bars");
+            m_gameTargetFailed = true;
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            return;
+        }
+    }
+    m_outputFbo = m_gameFbo;
+}
+
+void GLRenderBackend::Present() {
+    if (!m_outputFbo) return;
+    PixelRect to = m_gameRect;
+    if (to.width <= 0 || to.height <= 0) to = {0, 0, m_windowWidth, m_windowHeight};
+    // The bars black (only they: the frame covers the rest), then the frame into its rectangle.
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(0, 0, 0, 1);
+    glEnable(GL_SCISSOR_TEST);
+    const int right = to.x + to.width, top = to.y + to.height;
+    const PixelRect bars[4] = {{0, 0, to.x, m_windowHeight},
+                               {right, 0, m_windowWidth - right, m_windowHeight},
+                               {to.x, 0, to.width, to.y},
+                               {to.x, top, to.width, m_windowHeight - top}};
+    for (const PixelRect& bar : bars) {
+        if (bar.width <= 0 || bar.height <= 0) continue;
+        glScissor(bar.x, bar.y, bar.width, bar.height);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_outputFbo);
+    const bool oneToOne = to.width == m_width && to.height == m_height;
+    glBlitFramebuffer(0, 0, m_width, m_height, to.x, to.y, to.x + to.width, to.y + to.height,
+                      GL_COLOR_BUFFER_BIT, oneToOne ? GL_NEAREST : GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 void GLRenderBackend::PrepareSceneTarget() {
@@ -160,7 +228,7 @@ void GLRenderBackend::PrepareSceneTarget() {
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
             // No offscreen target here: draw the views at full size instead.
             Log::Warning("Offscreen scene target unavailable; drawing at full size");
-            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glBindFramebuffer(GL_FRAMEBUFFER, m_outputFbo);
             m_sceneScale = 1;
             m_sceneOffscreen = false;
             m_sceneWidth = m_width;
@@ -173,15 +241,16 @@ void GLRenderBackend::ResolveScene() {
     if (!m_sceneOffscreen) return;
     m_sceneOffscreen = false;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, m_sceneFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_outputFbo);
     glBlitFramebuffer(0, 0, m_sceneWidth, m_sceneHeight, 0, 0, m_width, m_height, GL_COLOR_BUFFER_BIT,
                       GL_LINEAR);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_outputFbo);
 }
 
 void GLRenderBackend::EndFrame() {
     ResolveScene();
     ResetState();
+    Present();
     if (m_frame % PURGE_AFTER_FRAMES == 0) Purge();
 }
 
@@ -190,13 +259,34 @@ bool GLRenderBackend::ReadPixels(Texture& out) {
     if (out.width() != m_width || out.height() != m_height) out.Resize(m_width, m_height);
     while (glGetError() != GL_NO_ERROR) {
     }
+    // The game's frame without the bars: the game target when letterboxed, else the window.
+    GLint readBound = 0;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readBound);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_outputFbo);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, m_width, m_height, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readBound));
     // The window's alpha channel is meaningless; captures are opaque.
     uint8_t* p = out.data();
     const size_t n = static_cast<size_t>(m_width) * static_cast<size_t>(m_height);
     for (size_t i = 0; i < n; ++i)
         p[i * 4 + 3] = 255;
+    out.MarkDirty();
+    return glGetError() == GL_NO_ERROR;
+}
+
+bool GLRenderBackend::ReadWindowPixels(Texture& out) {
+    const int w = m_windowWidth > 0 ? m_windowWidth : m_width,
+              h = m_windowHeight > 0 ? m_windowHeight : m_height;
+    if (out.width() != w || out.height() != h) out.Resize(w, h);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    GLint readBound = 0;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readBound);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readBound));
     out.MarkDirty();
     return glGetError() == GL_NO_ERROR;
 }

@@ -24,6 +24,8 @@ public:
     void DrawOverlay(Color color, const Texture* texture, int width, int height) override;
     void EndFrame() override;
     bool ReadPixels(Texture& out) override;
+    // The window as the player sees it, bars included (read after EndFrame, before the swap).
+    bool ReadWindowPixels(Texture& out);
 
     size_t cachedMeshes() const { return m_meshes.size(); }
     size_t cachedTextures() const { return m_textures.size(); }
@@ -62,6 +64,10 @@ private:
     // Scaled scene: the views go into an offscreen target, stretched onto the window before the UI.
     void PrepareSceneTarget();
     void ResolveScene();
+    // Letterboxed window: the frame is drawn into a target of the game's size, shown in the window's game
+    // rectangle with black bars by Present. A window of the game's size is drawn into directly.
+    void PrepareGameTarget();
+    void Present();
 
     Program m_lit, m_tube, m_unlit, m_particle, m_ui, m_overlay;
     unsigned m_white = 0, m_clearTex = 0;
@@ -79,6 +85,11 @@ private:
     unsigned m_sceneFbo = 0, m_sceneColor = 0, m_sceneDepth = 0;
     int m_targetWidth = 0, m_targetHeight = 0; // size the offscreen target was made at
     bool m_sceneOffscreen = false;              // this frame's views are in the target, not yet shown
+
+    unsigned m_gameFbo = 0, m_gameColor = 0, m_gameDepth = 0;
+    int m_gameTargetWidth = 0, m_gameTargetHeight = 0; // size the game target was made at
+    unsigned m_outputFbo = 0;        // where this frame's views resolve and the UI draws: 0 or m_gameFbo
+    bool m_gameTargetFailed = false; // no game target here: frames go straight into the window
     int m_frame = 0;
 };
 

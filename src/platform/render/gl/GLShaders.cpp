@@ -4,7 +4,9 @@ namespace platform::glsl {
 
 // Diffuse light and fog are worked out per vertex: a full-screen tube on a software rasteriser cannot
 // afford a light loop and an exp() per pixel. Meshes are tessellated finely enough for that (the tube
-// every few units along its length). Only glossy materials pay for a per-pixel highlight.
+// every few units along its length). Only glossy materials pay for a per-pixel highlight. The tube goes
+// further: its colour, emission and fog blend are folded into three vertex colours, so a tube pixel is
+// two texels and a multiply-add.
 const char* const MeshVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -28,6 +30,15 @@ out vec4 vColor;
 out vec3 vLightFront;
 out vec3 vLightBack;
 out float vFog;
+#ifdef TUBE
+// The tube's colour before its texture: the pixel is (texel * vTint + vGlow) * indent + vHaze, which is
+// the lit path below with the colour, the emission and the fog blend folded in per vertex.
+uniform vec4 _Color;
+uniform vec4 _EmissionColor;
+out vec3 vTint;
+out vec3 vGlow;
+out vec3 vHaze;
+#endif
 void main() {
     vec4 w = uModel * vec4(aPos, 1.0);
     vWorld = w.xyz;
@@ -49,11 +60,39 @@ void main() {
     // Squared-exponential fog: clear close by, thick towards the far end of the tube.
     float fd = uFog.a * length(uCameraPos - w.xyz);
     vFog = uFog.a > 0.0 ? 1.0 - exp(-fd * fd) : 0.0;
+#ifdef TUBE
+    vTint = _Color.rgb * front * (1.0 - vFog);
+    vGlow = _EmissionColor.rgb * (1.0 - vFog);
+    vHaze = uFog.rgb * vFog;
+#endif
     gl_Position = uViewProj * w;
 }
 )";
 
 const char* const LitFragment = R"(
+#ifdef TUBE
+in vec2 vUV;
+in vec2 vRawUV;
+in vec3 vTint;
+in vec3 vGlow;
+in vec3 vHaze;
+uniform vec4 _Color;
+uniform sampler2D _MainTex;
+uniform sampler2D _Indentmap;
+uniform vec4 _IndentColor;
+uniform float _IndentStrength;
+out vec4 fragColor;
+void main() {
+    // Seen from inside only, with no vertex colours, covering most of the screen: two texels and a few
+    // multiplies. The indent map starts clear (or white) and darkens where stamps land: its alpha says
+    // whether a pixel was stamped, its lightness how deep.
+    vec4 texel = texture(_MainTex, vUV);
+    vec4 im = texture(_Indentmap, vRawUV);
+    float k = clamp(im.a * (1.0 - im.g) * _IndentStrength, 0.0, 1.0);
+    vec3 indent = 1.0 + (_IndentColor.rgb - 1.0) * k;
+    fragColor = vec4((texel.rgb * vTint + vGlow) * indent + vHaze, texel.a * _Color.a);
+}
+#else
 in vec3 vNormal;
 in vec3 vWorld;
 in vec2 vUV;
@@ -71,22 +110,10 @@ uniform vec3 uLightDir[4];
 uniform vec3 uLightColor[4];
 uniform vec3 uCameraPos;
 uniform vec4 uFog;
-#ifdef TUBE
-uniform sampler2D _Indentmap;
-uniform vec4 _IndentColor;
-uniform float _IndentStrength;
-#endif
 out vec4 fragColor;
 void main() {
-#ifdef TUBE
-    // Seen from inside only, with no vertex colours: the cheapest path, as it covers the whole screen.
-    vec4 base = texture(_MainTex, vUV) * _Color;
-    vec3 rgb = base.rgb * vLightFront;
-#else
     vec4 base = texture(_MainTex, vUV) * _Color * vColor;
     vec3 rgb = base.rgb * (gl_FrontFacing ? vLightFront : vLightBack);
-#endif
-#ifndef TUBE
     if (_Glossiness > 0.0) {
         vec3 n = normalize(vNormal);
         if (!gl_FrontFacing) n = -n;
@@ -97,18 +124,11 @@ void main() {
             rgb += uLightColor[i] * pow(max(dot(n, h), 0.0), 8.0 + 120.0 * _Glossiness) * _Glossiness;
         }
     }
-#endif
     rgb += _EmissionColor.rgb;
-#ifdef TUBE
-    // The indent map starts clear (or white) and darkens where stamps land: its alpha says whether a pixel
-    // was stamped, its lightness how deep.
-    vec4 im = texture(_Indentmap, vRawUV);
-    float k = clamp(im.a * (1.0 - im.g) * _IndentStrength, 0.0, 1.0);
-    rgb *= mix(vec3(1.0), _IndentColor.rgb, k);
-#endif
     rgb = mix(rgb, uFog.rgb, vFog);
     fragColor = vec4(rgb, base.a);
 }
+#endif
 )";
 
 const char* const UnlitFragment = R"(

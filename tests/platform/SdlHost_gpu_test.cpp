@@ -1,0 +1,44 @@
+// The window host passes the window's focus to the input, so losing it pauses the game (the pause card
+// reads it) and keys held at that moment are let go. Skipped when no GL 3.3 context can be made.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "platform/host/SdlHost.h"
+#include "support/GlWindow.h"
+
+using namespace platform;
+
+// Leak checks are off in this executable: render_gpu_test explains Mesa's one-time allocations.
+
+TEST(SdlHostGpu, WindowFocusReachesTheInputAndLosingItLetsHeldKeysGo) {
+    if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    auto engine = std::make_unique<Engine>();
+    std::unique_ptr<SdlHost> host;
+    std::string noGl;
+    Renderer* renderer = testsupport::OpenGlWindow(*engine, 270, 480, host, noGl);
+    if (!renderer) GTEST_SKIP() << "no OpenGL 3.3 context here: " << noGl;
+    auto push = [](Uint32 type, auto fill) {
+        SDL_Event e{};
+        e.type = type;
+        fill(e);
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+    };
+    push(SDL_KEYDOWN, [](SDL_Event& e) { e.key.keysym.sym = SDLK_LEFT; });
+    host->Step();
+    ASSERT_TRUE(engine->input().Key(KeyCode::Left));
+    EXPECT_TRUE(engine->input().windowFocused);
+    push(SDL_WINDOWEVENT, [](SDL_Event& e) { e.window.event = SDL_WINDOWEVENT_FOCUS_LOST; });
+    host->Step();
+    EXPECT_FALSE(engine->input().windowFocused);
+    EXPECT_FALSE(engine->input().Key(KeyCode::Left)) << "its release goes to another window";
+    push(SDL_WINDOWEVENT, [](SDL_Event& e) { e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED; });
+    host->Step();
+    EXPECT_TRUE(engine->input().windowFocused);
+    renderer->ShutdownBackend();
+    host.reset();
+    engine.reset();
+}
