@@ -1,3 +1,5 @@
+// One file on purpose: the libcurl worker, its queue and the delivery of results share one lock and one
+// set of limits (time-outs, size cap, redirects), and read best side by side.
 #include "platform/net/WebRequest.h"
 
 #include <curl/curl.h>

@@ -1,3 +1,5 @@
+// One file on purpose: the network thread and the pages it opens on the main thread hand each ad over
+// between them, and the hand-over reads best in one place.
 #include "platform/sdk/HouseAdsNetwork.h"
 
 #include <algorithm>
