@@ -14,24 +14,25 @@ void ScriptedInput::MoveTo(Vector2 pos) {
     m_position = pos;
 }
 
+// Pressing what is held already is no new press.
 void ScriptedInput::PressKey(KeyCode k) {
-    if (k == KeyCode::Escape && !m_keys[static_cast<size_t>(k)]) m_back = true; // Escape is the back key
-    if (!m_keys[static_cast<size_t>(k)]) m_keyEdges[static_cast<size_t>(k)] = true;
-    m_keys[static_cast<size_t>(k)] = true;
+    if (m_buttons.keyHeld(k)) return;
+    if (k == KeyCode::Escape) m_back = true; // Escape is the back key
+    m_buttons.PressKey(k);
 }
 
 void ScriptedInput::ReleaseKey(KeyCode k) {
-    m_keys[static_cast<size_t>(k)] = false;
+    m_buttons.ReleaseKey(k);
 }
 
 void ScriptedInput::PressPad(PadButton b) {
-    if (b == PadButton::B && !m_pad[static_cast<size_t>(b)]) m_back = true;
-    if (!m_pad[static_cast<size_t>(b)]) m_padEdges[static_cast<size_t>(b)] = true;
-    m_pad[static_cast<size_t>(b)] = true;
+    if (m_buttons.padHeld(b)) return;
+    if (b == PadButton::B) m_back = true;
+    m_buttons.PressPad(b);
 }
 
 void ScriptedInput::ReleasePad(PadButton b) {
-    m_pad[static_cast<size_t>(b)] = false;
+    m_buttons.ReleasePad(b);
 }
 
 void ScriptedInput::Release() {
@@ -51,13 +52,7 @@ void ScriptedInput::Sample(InputState& state) {
     state.backDown = m_back;
     state.pointerMoved = m_moved;
     state.windowFocused = m_focused;
-    state.keysHeld = m_keys | m_keyEdges;
-    state.keysDown = m_keyEdges;
-    state.padHeld = m_pad | m_padEdges;
-    state.padDown = m_padEdges;
-    state.padStick = m_stick;
-    m_keyEdges.reset();
-    m_padEdges.reset();
+    m_buttons.Publish(state);
     m_moved = false;
     state.screenshotDown = m_screenshot;
     if (m_pressEdge && m_releaseEdge) {

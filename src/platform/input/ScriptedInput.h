@@ -1,6 +1,7 @@
 // An input source driven by code: tests and the built-in pilot press, drag and release frame by frame,
 // as a finger would.
 #pragma once
+#include "platform/input/ButtonLatch.h"
 #include "platform/input/Input.h"
 
 namespace platform {
@@ -18,9 +19,9 @@ public:
     void ReleaseKey(KeyCode k);
     void PressPad(PadButton b);
     void ReleasePad(PadButton b);
-    void SetStick(Vector2 stick) { m_stick = stick; }
+    void SetStick(Vector2 stick) { m_buttons.stick() = stick; }
     void SetFocused(bool focused) { m_focused = focused; }
-    bool keyHeld(KeyCode k) const { return m_keys[static_cast<size_t>(k)]; }
+    bool keyHeld(KeyCode k) const { return m_buttons.keyHeld(k); }
     void PressScreenshotKey() { m_screenshot = true; }
     bool held() const { return m_held; }
     Vector2 position() const { return m_position; }
@@ -34,9 +35,7 @@ private:
     bool m_releaseEdge = false; // release requested since last sample
     bool m_back = false;
     bool m_moved = false;
-    std::bitset<static_cast<size_t>(KeyCode::COUNT)> m_keys, m_keyEdges;
-    std::bitset<static_cast<size_t>(PadButton::COUNT)> m_pad, m_padEdges;
-    Vector2 m_stick{0};
+    ButtonLatch m_buttons;
     bool m_focused = true;
     bool m_screenshot = false;
 };

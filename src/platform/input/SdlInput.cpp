@@ -108,9 +108,7 @@ PadButton MapPad(int sdlButton) {
 void SdlInput::SetFocused(bool focused) {
     m_focused = focused;
     if (focused) return;
-    m_keys.reset();
-    m_pad.reset();
-    m_stick = Vector2(0);
+    m_buttons.ReleaseAll();
 }
 
 void SdlInput::Press(Vector2 at) {
@@ -198,32 +196,31 @@ void SdlInput::HandleEvent(const SDL_Event& e) {
         if (k == KeyCode::Escape) m_back = true;
         if (k == KeyCode::F12) m_screenshot = true;
         if (k == KeyCode::COUNT) break;
-        m_keys[static_cast<size_t>(k)] = true;
-        m_keyEdges[static_cast<size_t>(k)] = true;
+        m_buttons.PressKey(k);
         break;
     }
     case SDL_KEYUP: {
         const KeyCode k = MapKey(e.key.keysym.sym);
-        if (k != KeyCode::COUNT) m_keys[static_cast<size_t>(k)] = false;
+        if (k != KeyCode::COUNT) m_buttons.ReleaseKey(k);
         break;
     }
     case SDL_CONTROLLERBUTTONDOWN: {
         const PadButton b = MapPad(e.cbutton.button);
         if (b == PadButton::B) m_back = true;
         if (b == PadButton::COUNT) break;
-        m_pad[static_cast<size_t>(b)] = true;
-        m_padEdges[static_cast<size_t>(b)] = true;
+        m_buttons.PressPad(b);
         break;
     }
     case SDL_CONTROLLERBUTTONUP: {
         const PadButton b = MapPad(e.cbutton.button);
-        if (b != PadButton::COUNT) m_pad[static_cast<size_t>(b)] = false;
+        if (b != PadButton::COUNT) m_buttons.ReleasePad(b);
         break;
     }
     case SDL_CONTROLLERAXISMOTION: {
         const float v = std::clamp(static_cast<float>(e.caxis.value) / 32767.f, -1.f, 1.f);
-        if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) m_stick.x = v;
-        if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) m_stick.y = -v; // SDL counts down as positive
+        if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) m_buttons.stick().x = v;
+        if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)
+            m_buttons.stick().y = -v; // SDL counts down as positive
         break;
     }
     default:
@@ -241,13 +238,7 @@ void SdlInput::Sample(InputState& state) {
     state.backDown = m_back;
     state.pointerMoved = m_moved;
     state.windowFocused = m_focused;
-    state.keysHeld = m_keys | m_keyEdges;
-    state.keysDown = m_keyEdges;
-    state.padHeld = m_pad | m_padEdges;
-    state.padDown = m_padEdges;
-    state.padStick = m_stick;
-    m_keyEdges.reset();
-    m_padEdges.reset();
+    m_buttons.Publish(state);
     state.screenshotDown = m_screenshot;
     m_down = m_up = m_back = m_moved = m_screenshot = false;
 }

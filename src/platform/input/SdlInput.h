@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/input/ButtonLatch.h"
 #include "platform/input/Input.h"
 #include "platform/render/PixelRect.h"
 
@@ -45,9 +46,7 @@ private:
     bool m_multiTouch = true;
     bool m_moved = false;
     bool m_focused = true;
-    std::bitset<static_cast<size_t>(KeyCode::COUNT)> m_keys, m_keyEdges;
-    std::bitset<static_cast<size_t>(PadButton::COUNT)> m_pad, m_padEdges;
-    Vector2 m_stick{0};
+    ButtonLatch m_buttons;
     Vector2 m_position{0};
     int64_t m_fingers[MAX_FINGERS] = {};
     int m_fingerCount = 0;
