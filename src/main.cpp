@@ -263,7 +263,8 @@ int RunHeadless(const Options& opt) {
         host.Step();
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         stats.Record(seconds, renderer->stats().drawCalls);
-        startup.FramePresented(seconds);
+        startup.FrameDrawn(seconds);
+        startup.FramePresented();
         return true;
     };
     int rc = scenes::RunLoop(step, &host.input(), run);
@@ -378,13 +379,14 @@ int RunWindow(const Options& opt, int width, int height, float sceneScale) {
     governorConfig.startScale = governorConfig.minScale; // only software GL is governed
     platform::SceneScaleGovernor governor(governorConfig);
     scenes::StartupClock startup;
+    host->SetAfterPresent([&] { startup.FramePresented(); });
     scenes::RunLoop(
         [&] {
             startup.FrameBegins(engine.scenes());
             bool more = host->Step();
             if (opt.stats) stats.Record(host->lastFrameWorkSeconds(), renderer->stats().drawCalls);
             if (governed) renderer->SetSceneScale(governor.Update(host->lastFrameWorkSeconds()));
-            startup.FramePresented(host->lastFrameWorkSeconds());
+            startup.FrameDrawn(host->lastFrameWorkSeconds());
             return more;
         },
         opt.autoplay ? &pilotInput : nullptr, run);

@@ -55,12 +55,18 @@ void StartupClock::FrameBegins(const platform::SceneManager& scenes) {
     m_drawsGame = IsOpen(scenes, INGAME_SCENE);
 }
 
-void StartupClock::FramePresented(double frameSeconds) {
+void StartupClock::FrameDrawn(double frameSeconds) {
+    m_drawn = {true, m_drawsLoading, m_drawsGame, frameSeconds};
+}
+
+void StartupClock::FramePresented() {
+    if (!m_drawn.pending) return;
+    m_drawn.pending = false;
     const double now = SinceStartMs();
     if (m_firstMs < 0) m_firstMs = now;
-    if (m_loadingMs < 0 && m_drawsLoading) m_loadingMs = now;
-    if (m_gameMs < 0 && m_drawsGame) m_gameMs = now;
-    if (m_gameMs >= 0 && now - m_gameMs < 1000) m_gameFirstSecond.push_back(frameSeconds * 1e3);
+    if (m_loadingMs < 0 && m_drawn.loading) m_loadingMs = now;
+    if (m_gameMs < 0 && m_drawn.game) m_gameMs = now;
+    if (m_gameMs >= 0 && now - m_gameMs < 1000) m_gameFirstSecond.push_back(m_drawn.seconds * 1e3);
 }
 
 void StartupClock::Print(std::FILE* out) const {

@@ -63,7 +63,11 @@ SdlHost::~SdlHost() {
         SDL_GameControllerClose(m_pad);
     }
     if (m_padsReady) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
-    if (m_context) SDL_GL_DeleteContext(m_context);
+    if (m_context) {
+        m_afterPresent = nullptr; // what it reports to may be gone already
+        PresentPending();
+        SDL_GL_DeleteContext(m_context);
+    }
     if (m_window) SDL_DestroyWindow(m_window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
@@ -151,9 +155,19 @@ void SdlHost::HandlePadEvent(uint32_t type, int which) {
     }
 }
 
+void SdlHost::PresentPending() {
+    if (!m_framePending) return;
+    m_framePending = false;
+    SDL_GL_SwapWindow(m_window);
+    if (m_afterPresent) m_afterPresent();
+}
+
 bool SdlHost::Step() {
     const uint64_t freq = SDL_GetPerformanceFrequency();
     const uint64_t start = SDL_GetPerformanceCounter();
+    // Last frame goes on screen now: its drawing was handed over at the end of the last step, so a
+    // software rasteriser had the pacing sleep to finish it instead of keeping this thread waiting.
+    PresentPending();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_QUIT)
@@ -190,7 +204,8 @@ bool SdlHost::Step() {
     PushPresentArea();
     m_engine.Tick(delta);
     if (m_beforePresent) m_beforePresent();
-    SDL_GL_SwapWindow(m_window);
+    glFlush(); // start drawing it now; it is presented when the next step begins
+    m_framePending = true;
     const uint64_t done = SDL_GetPerformanceCounter();
     m_lastWork = static_cast<double>(done - start) / static_cast<double>(freq);
 

@@ -39,17 +39,20 @@ public:
     SdlHost(const SdlHost&) = delete;
     SdlHost& operator=(const SdlHost&) = delete;
 
-    // Processes events, runs one engine frame, presents it. False once the window was closed.
+    // Presents the last step's frame, processes events, runs one engine frame and hands it to GL (it is
+    // presented by the next step, or when the host closes). False once the window was closed.
     bool Step();
     // Called after the frame is drawn and before it is presented (screen captures read it here).
     void SetBeforePresent(std::function<void()> fn) { m_beforePresent = std::move(fn); }
+    // Called right after a frame reached the screen.
+    void SetAfterPresent(std::function<void()> fn) { m_afterPresent = std::move(fn); }
     void RequestQuit() { m_quit = true; }
     // The next frame advances by exactly this (a replay's recorded delta) instead of the clock.
     void SetNextDelta(float seconds) { m_nextDelta = seconds; }
     bool quitRequested() const { return m_quit; }
     bool paused() const { return m_paused; }
     bool vsyncActive() const { return m_vsync; }
-    // Seconds the last frame took from event processing to present, sleeping excluded.
+    // Seconds the last step was busy (presenting the frame before, events, the frame), sleeping excluded.
     double lastFrameWorkSeconds() const { return m_lastWork; }
     int pixelWidth() const { return m_pixelW; } // the drawable, bars included
     int pixelHeight() const { return m_pixelH; }
@@ -70,6 +73,7 @@ private:
     void RefreshSize();
     void PushPresentArea();
     void SetPaused(bool paused);
+    void PresentPending();
 
     Engine& m_engine;
     SdlHostConfig m_config;
@@ -80,7 +84,7 @@ private:
     _SDL_GameController* m_pad = nullptr; // first connected gamepad, rumbles on vibration
     bool m_padsReady = false;
     void* m_context = nullptr;
-    std::function<void()> m_beforePresent;
+    std::function<void()> m_beforePresent, m_afterPresent;
     std::string m_glRenderer;
     uint64_t m_lastCounter = 0;
     double m_lastWork = 0;
@@ -88,6 +92,7 @@ private:
     int m_pixelW = 0, m_pixelH = 0;
     PixelRect m_gameRect;
     bool m_quit = false, m_paused = false, m_vsync = false;
+    bool m_framePending = false; // drawn, not yet swapped to the screen
 };
 
 } // namespace platform
