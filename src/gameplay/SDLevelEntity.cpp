@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/ZuvObjectPool.h"
 #include "gameplay/IndentDraw.h"
 #include "gameplay/SDObstacle.h"
 #include "gameplay/SDObstacleResources.h"
@@ -74,6 +75,16 @@ void SDLevelEntity::SetUpLevel(const LevelData& data, const std::vector<ColorPar
         go->SetActive(false);
         ring->SetUp(rec, ColorFor(colors, static_cast<int>(i)));
         m_obstacles.emplace_back(ring);
+    }
+    for (const platform::Ref<SDObstacle>& ring : m_obstacles) {
+        const auto& pieces = ring->m_brokenObjTemplate;
+        if (!pieces || !pieces->valid()) continue;
+        if (!m_brokenPool) {
+            m_brokenPool = Zuv::ZuvObjectPool::CreatePool(*pieces, BROKEN_PIECES_POOLED, nullptr, false);
+            m_brokenPool->m_step = 2;
+            m_brokenPoolTemplate = pieces;
+        }
+        if (pieces == m_brokenPoolTemplate) ring->m_brokenPool = m_brokenPool;
     }
 
     // 6. Segments one spacing apart from the origin, then the end piece.

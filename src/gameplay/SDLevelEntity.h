@@ -3,6 +3,7 @@
 // with its freshly seeded random source.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,7 +11,12 @@
 #include "gameplay/ColorParten.h"
 #include "gameplay/LevelData.h"
 #include "platform/core/Component.h"
+#include "platform/core/Prefab.h"
 #include "platform/core/Transform.h"
+
+namespace Zuv {
+class ZuvObjectPool;
+}
 
 namespace Snake {
 
@@ -64,6 +70,10 @@ public:
     int m_totalObstacles = 0;
     int m_passObstacles = 0;
     platform::Ref<SDPipeElement> m_endPipe;
+    // Broken rings' pieces, made with the first level: burning and hitting rings creates nothing in play.
+    static constexpr int BROKEN_PIECES_POOLED = 4;
+    platform::Ref<Zuv::ZuvObjectPool> m_brokenPool;
+    std::shared_ptr<const platform::Prefab> m_brokenPoolTemplate;
     float m_diff = 0; // run-time difficulty, m_id / MAX_LEVEL_DIFF
 
     void SetUpLevel(const LevelData& data, const std::vector<ColorParten>& colParten);

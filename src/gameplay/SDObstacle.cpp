@@ -1,5 +1,6 @@
 #include "gameplay/SDObstacle.h"
 
+#include "foundation/ZuvObjectPool.h"
 #include "gameplay/SDDiamondPickup.h"
 #include "gameplay/SDLevelEntity.h"
 #include "gameplay/SDRunContext.h"
@@ -206,6 +207,17 @@ platform::Routine SDObstacle::BlinkRoutine() {
 
 void SDObstacle::Broken(bool collide) {
     if (SDRunContext::I) SDRunContext::I->SetFireModeCollideColor(!collide);
+    if (m_brokenPool) {
+        if (platform::GameObject* pieces = m_brokenPool->Get()) {
+            // The pool stands at the scene's root: world placement, as a copy made under the ring and
+            // then let go.
+            auto& pt = pieces->transform();
+            pt.SetPositionAndRotation(transform().position(), transform().rotation());
+            pt.SetLocalScale(transform().lossyScale() * 0.75f);
+            pieces->SetActive(true);
+            return;
+        }
+    }
     if (!m_brokenObjTemplate || !m_brokenObjTemplate->valid()) return;
     platform::GameObject* pieces = platform::Instantiate(*m_brokenObjTemplate, &transform());
     if (!pieces) return;

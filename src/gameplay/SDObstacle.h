@@ -10,6 +10,10 @@
 #include "platform/core/Prefab.h"
 #include "platform/render/MeshRenderer.h"
 
+namespace Zuv {
+class ZuvObjectPool;
+}
+
 namespace Snake {
 
 class SDDiamondPickup;
@@ -31,6 +35,7 @@ public:
     platform::Ref<platform::MeshRenderer> m_obRenderer;
     platform::Color m_color = platform::Color::White();
     std::shared_ptr<const platform::Prefab> m_brokenObjTemplate;
+    platform::Ref<Zuv::ZuvObjectPool> m_brokenPool; // copies of the template to reuse; none: a new copy
     bool m_isEndGame = false;
     int m_trapNumber = 0;
     std::vector<platform::Ref<SDDiamondPickup>> m_pickups;

@@ -1,6 +1,7 @@
 // The track in a headless scene: layout, waking, passing, moving out, recycling and recolouring.
 #include <gtest/gtest.h>
 
+#include "content/BrokenPiecesMotion.h"
 #include "content/RingRecipes.h"
 #include "content/TrackRecipe.h"
 #include "gameplay/FakeRun.h"
@@ -128,12 +129,31 @@ TEST_F(LevelTrack, TouchedRingsPassWithoutScoreAndFeverBurnsTheRest) {
     run->perfectCount = 4;
     ASSERT_FALSE(track->m_currentObs.empty());
     SDObstacle* next = track->m_currentObs.front().get();
-    size_t before = platform::Engine::Current().objectCount();
+    auto flying = [] { return platform::Engine::Current().FindObjectsOfType<content::BrokenPiecesMotion>().size(); };
+    const size_t objects = platform::Engine::Current().objectCount();
+    ASSERT_EQ(flying(), 0u);
     while (z < next->transform().position().z + 1) Frame(z += 0.5f);
     EXPECT_FALSE(next->gameObject().activeSelf());
     EXPECT_EQ(run->sounds.back(), "FireBurn");
     EXPECT_EQ(run->fireColorCalls.back(), true) << "burnt through, not hit";
-    EXPECT_GT(platform::Engine::Current().objectCount(), before) << "broken pieces flew off";
+    ASSERT_EQ(flying(), 1u) << "broken pieces flew off";
+    auto* pieces = platform::Engine::Current().FindObjectOfType<content::BrokenPiecesMotion>();
+    EXPECT_LT(glm::distance(pieces->transform().position(), next->transform().position()), 3.f)
+        << "they start where the ring was";
+    EXPECT_EQ(platform::Engine::Current().objectCount(), objects) << "a pooled copy, not a new object";
+
+    // Their time up, they are switched off for the next ring to reuse, laid out as they were made.
+    const platform::Vector3 home = pieces->transform().GetChild(0)->localPosition();
+    for (int i = 0; i < 120 && flying() > 0; ++i) Frame(z);
+    EXPECT_EQ(flying(), 0u);
+    SDObstacle* third = track->m_currentObs.front().get();
+    while (z < third->transform().position().z + 1) Frame(z += 0.5f);
+    ASSERT_EQ(flying(), 1u);
+    EXPECT_EQ(platform::Engine::Current().FindObjectOfType<content::BrokenPiecesMotion>(), pieces);
+    EXPECT_LT(glm::distance(pieces->transform().position(), third->transform().position()), 3.f);
+    EXPECT_LT(glm::distance(pieces->transform().GetChild(0)->localPosition(), home), 0.5f)
+        << "thrown afresh from the ring's shape, not from where they fell";
+    EXPECT_EQ(platform::Engine::Current().objectCount(), objects);
 }
 
 TEST_F(LevelTrack, SegmentsRecycleToTheFrontWithCleanSurfaces) {
