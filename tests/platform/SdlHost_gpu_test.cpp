@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/host/SdlHost.h"
 #include "support/GlWindow.h"
@@ -40,5 +41,32 @@ TEST(SdlHostGpu, WindowFocusReachesTheInputAndLosingItLetsHeldKeysGo) {
     EXPECT_TRUE(engine->input().windowFocused);
     renderer->ShutdownBackend();
     host.reset();
+    engine.reset();
+}
+
+// A step hands its frame to GL and the next step puts it on screen, so the drawing overlaps the pacing
+// sleep; the frame a step reads back before it is presented is the one that step drew.
+TEST(SdlHostGpu, EachFrameIsPresentedOnceWhenTheNextStepBegins) {
+    if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    auto engine = std::make_unique<Engine>();
+    std::unique_ptr<SdlHost> host;
+    std::string noGl;
+    Renderer* renderer = testsupport::OpenGlWindow(*engine, 270, 480, host, noGl);
+    if (!renderer) GTEST_SKIP() << "no OpenGL 3.3 context here: " << noGl;
+    int presented = 0, drawn = 0;
+    std::vector<int> drawnWhenPresented;
+    host->SetBeforePresent([&] { ++drawn; });
+    host->SetAfterPresent([&] {
+        ++presented;
+        drawnWhenPresented.push_back(drawn);
+    });
+    host->Step();
+    EXPECT_EQ(presented, 0) << "the first frame is still being drawn";
+    host->Step();
+    host->Step();
+    EXPECT_EQ(drawnWhenPresented, (std::vector<int>{1, 2})) << "each frame once, a step later";
+    renderer->ShutdownBackend();
+    host.reset(); // presents the last frame without reporting to a caller that may be gone
+    EXPECT_EQ(presented, 2);
     engine.reset();
 }
