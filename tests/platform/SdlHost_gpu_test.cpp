@@ -15,13 +15,31 @@ using namespace platform;
 
 // Leak checks are off in this executable: render_gpu_test explains Mesa's one-time allocations.
 
-TEST(SdlHostGpu, WindowFocusReachesTheInputAndLosingItLetsHeldKeysGo) {
-    if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    auto engine = std::make_unique<Engine>();
+// A hidden 270x480 window with the GL renderer; the tests skip where no context can be made.
+class SdlHostGpu : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        engine = std::make_unique<Engine>();
+        std::string noGl;
+        renderer = testsupport::OpenGlWindow(*engine, 270, 480, host, noGl);
+        if (!renderer) GTEST_SKIP() << "no OpenGL 3.3 context here: " << noGl;
+    }
+    void TearDown() override {
+        CloseWindow();
+        engine.reset();
+    }
+    void CloseWindow() {
+        if (renderer) renderer->ShutdownBackend();
+        renderer = nullptr;
+        host.reset();
+    }
+    std::unique_ptr<Engine> engine;
     std::unique_ptr<SdlHost> host;
-    std::string noGl;
-    Renderer* renderer = testsupport::OpenGlWindow(*engine, 270, 480, host, noGl);
-    if (!renderer) GTEST_SKIP() << "no OpenGL 3.3 context here: " << noGl;
+    Renderer* renderer = nullptr;
+};
+
+TEST_F(SdlHostGpu, WindowFocusReachesTheInputAndLosingItLetsHeldKeysGo) {
     auto push = [](Uint32 type, auto fill) {
         SDL_Event e{};
         e.type = type;
@@ -39,20 +57,11 @@ TEST(SdlHostGpu, WindowFocusReachesTheInputAndLosingItLetsHeldKeysGo) {
     push(SDL_WINDOWEVENT, [](SDL_Event& e) { e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED; });
     host->Step();
     EXPECT_TRUE(engine->input().windowFocused);
-    renderer->ShutdownBackend();
-    host.reset();
-    engine.reset();
 }
 
 // A step hands its frame to GL and the next step puts it on screen, so the drawing overlaps the pacing
 // sleep; the frame a step reads back before it is presented is the one that step drew.
-TEST(SdlHostGpu, EachFrameIsPresentedOnceWhenTheNextStepBegins) {
-    if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    auto engine = std::make_unique<Engine>();
-    std::unique_ptr<SdlHost> host;
-    std::string noGl;
-    Renderer* renderer = testsupport::OpenGlWindow(*engine, 270, 480, host, noGl);
-    if (!renderer) GTEST_SKIP() << "no OpenGL 3.3 context here: " << noGl;
+TEST_F(SdlHostGpu, EachFrameIsPresentedOnceWhenTheNextStepBegins) {
     int presented = 0, drawn = 0;
     std::vector<int> drawnWhenPresented;
     host->SetBeforePresent([&] { ++drawn; });
@@ -65,8 +74,6 @@ TEST(SdlHostGpu, EachFrameIsPresentedOnceWhenTheNextStepBegins) {
     host->Step();
     host->Step();
     EXPECT_EQ(drawnWhenPresented, (std::vector<int>{1, 2})) << "each frame once, a step later";
-    renderer->ShutdownBackend();
-    host.reset(); // presents the last frame without reporting to a caller that may be gone
+    CloseWindow(); // presents the last frame without reporting to a caller that may be gone
     EXPECT_EQ(presented, 2);
-    engine.reset();
 }
