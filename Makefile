@@ -1,7 +1,7 @@
 # Two commands for a newcomer: `make play` and `make test`. Both install what is missing first.
 JOBS ?= $(shell nproc)
 
-.PHONY: deps build play test test-release test-asan fuzz fuzz-long bench package clean
+.PHONY: deps build play test test-release test-asan fuzz fuzz-long test-web web web-serve bench package clean
 
 deps:
 	bash scripts/deps.sh
@@ -37,6 +37,15 @@ fuzz-long: deps
 	cmake --preset fuzz -B build/fuzz-long -DVORLIX_FUZZ_SECONDS=600 >/dev/null
 	cmake --build build/fuzz-long -j$(JOBS)
 	cd build/fuzz-long && ctest --output-on-failure -L fuzz -j5
+
+# The browser build in build/web: Emscripten, and the libraries it needs built once per machine into
+# ~/.cache/vorlix/web (scripts/web-deps.sh).
+web: deps
+	JOBS=$(JOBS) bash scripts/web-build.sh
+
+# Serves build/web on 127.0.0.1 and prints the address (PORT=8080 by default).
+web-serve: web
+	node scripts/web-serve.mjs build/web
 
 # Everything CI runs: release and sanitizer builds with all their tests, then short fuzz runs.
 test: test-release test-asan fuzz

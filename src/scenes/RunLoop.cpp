@@ -61,45 +61,80 @@ int RunLoop(platform::HeadlessHost& host, const RunLoopOptions& options) {
         &host.input(), options);
 }
 
-int RunLoop(const std::function<bool()>& step, platform::ScriptedInput* pilotInput,
-            const RunLoopOptions& options) {
+struct RunSession::State {
+    const RunLoopOptions options;
+    platform::ScriptedInput* pilotInput;
     std::unique_ptr<Snake::AutoPilot> pilot;
-    if (options.autoplay && pilotInput)
-        pilot = std::make_unique<Snake::AutoPilot>(
-            options.badPilot ? Snake::AutoPilot::Skill::Bad : Snake::AutoPilot::Skill::Good,
-            options.seed ? options.seed : 7u,
-            options.pilotKeys ? Snake::AutoPilot::Controls::Keys : Snake::AutoPilot::Controls::Pointer);
-    long finished = 0;
     std::unique_ptr<ReplayRecorder> recorder;
-    if (!options.record.empty())
-        recorder = std::make_unique<ReplayRecorder>(options.record, options.seed, options.firstScene);
-    RunLines lines(options.record);
-    SDLevelManager::OnRunFinished() = [&](const Snake::RunReport& r) {
-        if (recorder) recorder->OnRunFinished(r);
-        lines.Finished(r);
-        finished = lines.count();
-    };
+    RunLines lines;
+    long frame = 0;
+    long finished = 0;
     // After the last run, its timeline plays on until the scene reloads (or ten seconds pass).
     int lastScene = -1;
     long afterLast = 0;
-    for (long f = 0; options.frames < 0 || f < options.frames; ++f) {
-        if (pilot) pilot->Update(*pilotInput, platform::Screen::width(), platform::Screen::height());
-        if (!step()) break;
-        if (recorder) recorder->AfterFrame();
-        lines.AfterFrame();
-        if (options.runs > 0 && finished >= options.runs) {
-            const int scene = platform::Engine::Current().scenes().activeHandle();
-            if (lastScene < 0) lastScene = scene;
-            if (scene != lastScene || ++afterLast > 600) break;
-        }
+    bool over = false;
+
+    State(platform::ScriptedInput* input, const RunLoopOptions& o)
+        : options(o), pilotInput(input), lines(o.record) {}
+};
+
+RunSession::RunSession(platform::ScriptedInput* pilotInput, const RunLoopOptions& options)
+    : m_s(std::make_unique<State>(pilotInput, options)) {
+    State& s = *m_s;
+    if (options.autoplay && pilotInput)
+        s.pilot = std::make_unique<Snake::AutoPilot>(
+            options.badPilot ? Snake::AutoPilot::Skill::Bad : Snake::AutoPilot::Skill::Good,
+            options.seed ? options.seed : 7u,
+            options.pilotKeys ? Snake::AutoPilot::Controls::Keys : Snake::AutoPilot::Controls::Pointer);
+    if (!options.record.empty())
+        s.recorder = std::make_unique<ReplayRecorder>(options.record, options.seed, options.firstScene);
+    SDLevelManager::OnRunFinished() = [&s](const Snake::RunReport& r) {
+        if (s.recorder) s.recorder->OnRunFinished(r);
+        s.lines.Finished(r);
+        s.finished = s.lines.count();
+    };
+}
+
+RunSession::~RunSession() {
+    if (m_s && !m_s->over) SDLevelManager::OnRunFinished() = nullptr;
+}
+
+bool RunSession::Frame(const std::function<bool()>& step) {
+    State& s = *m_s;
+    if (s.over) return false;
+    if (s.options.frames >= 0 && s.frame >= s.options.frames) return false;
+    ++s.frame;
+    if (s.pilot) s.pilot->Update(*s.pilotInput, platform::Screen::width(), platform::Screen::height());
+    if (!step()) return false;
+    if (s.recorder) s.recorder->AfterFrame();
+    s.lines.AfterFrame();
+    if (s.options.runs > 0 && s.finished >= s.options.runs) {
+        const int scene = platform::Engine::Current().scenes().activeHandle();
+        if (s.lastScene < 0) s.lastScene = scene;
+        if (scene != s.lastScene || ++s.afterLast > 600) return false;
     }
-    lines.Print();
+    return true;
+}
+
+int RunSession::Finish() {
+    State& s = *m_s;
+    if (s.over) return 0;
+    s.over = true;
+    s.lines.Print();
     SDLevelManager::OnRunFinished() = nullptr;
-    if (recorder && !recorder->Flush()) {
-        std::fprintf(stderr, "vorlix: could not write the replay to %s\n", options.record.c_str());
+    if (s.recorder && !s.recorder->Flush()) {
+        std::fprintf(stderr, "vorlix: could not write the replay to %s\n", s.options.record.c_str());
         return 1;
     }
     return 0;
+}
+
+int RunLoop(const std::function<bool()>& step, platform::ScriptedInput* pilotInput,
+            const RunLoopOptions& options) {
+    RunSession session(pilotInput, options);
+    while (session.Frame(step)) {
+    }
+    return session.Finish();
 }
 
 void PrintRunLine(long run, const Snake::RunReport& r, int ads, const std::string& replayPath) {

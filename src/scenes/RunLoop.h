@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/host/HeadlessHost.h"
@@ -26,6 +27,24 @@ struct RunLoopOptions {
     std::string firstScene = FIRST_SCENE; // the scene the session booted from (kept in the replay)
     // Called after each frame is drawn and before it is shown (window captures read it there).
     std::function<void()> afterDraw;
+};
+
+// The same session frame by frame, for a host whose frames are called from outside (the browser's
+// animation frame) instead of a loop of its own. RunLoop is Frame until it says false, then Finish.
+class RunSession {
+public:
+    RunSession(platform::ScriptedInput* pilotInput, const RunLoopOptions& options);
+    ~RunSession();
+    RunSession(const RunSession&) = delete;
+    RunSession& operator=(const RunSession&) = delete;
+    // One frame through `step` (false when the host wants to quit); false once the session is over.
+    bool Frame(const std::function<bool()>& step);
+    // Prints the last run's line and writes the replay; the process exit code.
+    int Finish();
+
+private:
+    struct State;
+    std::unique_ptr<State> m_s;
 };
 
 struct Replay;

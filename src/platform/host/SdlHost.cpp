@@ -1,7 +1,6 @@
 #include "platform/host/SdlHost.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
 
 #include <chrono>
 #include <stdexcept>
@@ -11,15 +10,17 @@
 #include "platform/device/Device.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/ScreenEvents.h"
+#include "platform/render/gl/GLApi.h"
 
 namespace platform {
 
 SdlHost::SdlHost(Engine& engine, SdlHostConfig config) : m_engine(engine), m_config(std::move(config)) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         throw std::runtime_error(std::string("SDL video: ") + SDL_GetError());
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, gl_api::MAJOR);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, gl_api::MINOR);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        gl_api::ES ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
@@ -39,7 +40,7 @@ SdlHost::SdlHost(Engine& engine, SdlHostConfig config) : m_engine(engine), m_con
         std::string err = SDL_GetError();
         SDL_DestroyWindow(m_window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-        throw std::runtime_error("OpenGL 3.3 core context: " + err);
+        throw std::runtime_error(std::string(gl_api::NAME) + " context: " + err);
     }
     SDL_GL_MakeCurrent(m_window, m_context);
     m_vsync = m_config.vsync && SDL_GL_SetSwapInterval(1) == 0;
@@ -189,7 +190,7 @@ bool SdlHost::Step() {
     }
     if (m_paused) {
         // Nothing to show: wait for the window to come back without spinning.
-        SDL_WaitEventTimeout(nullptr, 100);
+        if (m_config.waitWhilePaused) SDL_WaitEventTimeout(nullptr, 100);
         m_lastCounter = SDL_GetPerformanceCounter();
         return true;
     }

@@ -27,6 +27,7 @@ struct SdlHostConfig {
     bool vsync = true;
     bool hidden = false;  // no visible window (tests, benchmarks)
     bool pace = true;     // sleep to the target frame rate
+    bool waitWhilePaused = true; // a paused step waits for events (not where the caller owns the frames)
     float fixedDelta = 0; // > 0: every frame advances by this instead of the wall clock (screenshots)
     float aspect = Letterbox::PORTRAIT_ASPECT; // the game's width over height, bars around; 0: fill
 };

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -68,6 +69,7 @@ bool AtomicWrite(const std::string& path, const char* data, size_t size) {
             ::fsync(dfd);
             ::close(dfd);
         }
+        Files::NoteWrite();
         return true;
     }
     ::unlink(tmp.c_str());
@@ -91,7 +93,21 @@ bool Files::Exists(const std::string& path) {
 
 bool Files::Delete(const std::string& path) {
     std::error_code ec;
-    return fs::remove(path, ec);
+    const bool removed = fs::remove(path, ec);
+    if (removed) NoteWrite();
+    return removed;
+}
+
+namespace {
+std::atomic<uint64_t> g_writes{0};
+}
+
+uint64_t Files::WriteCount() {
+    return g_writes.load(std::memory_order_relaxed);
+}
+
+void Files::NoteWrite() {
+    g_writes.fetch_add(1, std::memory_order_relaxed);
 }
 
 bool Files::CreateDirectories(const std::string& dir) {

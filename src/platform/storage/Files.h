@@ -21,6 +21,10 @@ public:
     // File names in `dir` matching a pattern with `*` and `?` (no folders), sorted.
     static std::vector<std::string> List(const std::string& dir, const std::string& pattern);
     static std::string Join(const std::string& a, const std::string& b);
+    // Counts the changes written (files replaced or deleted here, preferences committed): a host whose
+    // storage is flushed by hand (the browser's IndexedDB) flushes when it moves.
+    static uint64_t WriteCount();
+    static void NoteWrite();
 };
 
 } // namespace platform

@@ -212,7 +212,10 @@ template <class Bind> void Write(const std::string& key, int kind, Bind bind) {
     sqlite3_bind_text(s.set, 1, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     sqlite3_bind_int(s.set, 2, kind);
     bind(s.set);
-    if (sqlite3_step(s.set) != SQLITE_DONE) Log::Error(Str("Cannot store preference ", key));
+    if (sqlite3_step(s.set) != SQLITE_DONE)
+        Log::Error(Str("Cannot store preference ", key));
+    else
+        Files::NoteWrite();
     sqlite3_reset(s.set);
 }
 } // namespace
@@ -263,13 +266,14 @@ void Prefs::DeleteKey(const std::string& key) {
     if (!s.Open()) return;
     sqlite3_reset(s.del);
     sqlite3_bind_text(s.del, 1, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    sqlite3_step(s.del);
+    if (sqlite3_step(s.del) == SQLITE_DONE) Files::NoteWrite();
     sqlite3_reset(s.del);
 }
 
 void Prefs::DeleteAll() {
     Store& s = S();
-    if (s.Open()) sqlite3_exec(s.db, "DELETE FROM prefs", nullptr, nullptr, nullptr);
+    if (s.Open() && sqlite3_exec(s.db, "DELETE FROM prefs", nullptr, nullptr, nullptr) == SQLITE_OK)
+        Files::NoteWrite();
 }
 
 void Prefs::Close() {

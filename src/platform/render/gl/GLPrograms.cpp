@@ -29,7 +29,7 @@ unsigned Compile(GLenum type, const std::string& src) {
 
 GLRenderBackend::Program GLRenderBackend::Build(const char* vertex, const char* fragment,
                                                 const char* defines) {
-    const std::string head = std::string("#version 330 core\n") + defines;
+    const std::string head = std::string(gl_api::SHADER_HEADER) + defines;
     unsigned vs = Compile(GL_VERTEX_SHADER, head + vertex);
     unsigned fs = Compile(GL_FRAGMENT_SHADER, head + fragment);
     Program p;

@@ -11,10 +11,10 @@ namespace platform {
 using namespace gl_detail;
 
 GLRenderBackend::GLRenderBackend() {
-    if (epoxy_gl_version() < 33)
-        throw std::runtime_error("OpenGL 3.3 is needed, the context offers " +
-                                 std::to_string(epoxy_gl_version() / 10) + "." +
-                                 std::to_string(epoxy_gl_version() % 10));
+    const int version = gl_api::ContextVersion();
+    if (version < gl_api::MAJOR * 10 + gl_api::MINOR)
+        throw std::runtime_error(std::string(gl_api::NAME) + " is needed, the context offers " +
+                                 std::to_string(version / 10) + "." + std::to_string(version % 10));
     m_lit = Build(glsl::MeshVertex, glsl::LitFragment, "");
     m_tube = Build(glsl::MeshVertex, glsl::LitFragment, "#define TUBE 1\n");
     m_unlit = Build(glsl::MeshVertex, glsl::UnlitFragment, "");

@@ -1,4 +1,4 @@
-// OpenGL 3.3 core backend (through libepoxy). Needs a current context when made and while used.
+// OpenGL 3.3 core backend (through libepoxy), or WebGL2 in the browser (GLApi.h). Needs a current context when made and while used.
 // Meshes and textures are uploaded on first use and again when their version changes (textures: only
 // the dirty rectangle); entries unused for a while are freed. Every pass leaves the GL state as it found it.
 #pragma once

@@ -1,9 +1,8 @@
 // What the GL backend's sources share: material property names, the cache's purge age, uniform setters.
 #pragma once
-#include <epoxy/gl.h>
-
 #include <string>
 
+#include "platform/render/gl/GLApi.h"
 #include "platform/render/gl/GLRenderBackend.h"
 
 namespace platform::gl_detail {

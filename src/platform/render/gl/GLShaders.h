@@ -1,4 +1,4 @@
-// GLSL 3.30 sources of the built-in shaders: lit, unlit, tube (lit, darkened where the indent map's alpha is
+// GLSL sources of the built-in shaders (the version line comes from GLApi.h): lit, unlit, tube (lit, darkened where the indent map's alpha is
 // stamped), particles, UI and the full-screen overlay.
 #pragma once
 
