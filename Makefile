@@ -47,8 +47,15 @@ web: deps
 web-serve: web
 	node scripts/web-serve.mjs build/web
 
-# Everything CI runs: release and sanitizer builds with all their tests, then short fuzz runs.
-test: test-release test-asan fuzz
+# The page in Debian's headless Chromium (tests/web); the save check reads it with the release build.
+test-web: web
+	cmake --preset release >/dev/null
+	cmake --build build/release -j$(JOBS) --target vorlix
+	cd tests/web && { [ -d node_modules/puppeteer-core ] || PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund; }
+	cd tests/web && node --test --test-reporter=spec browser.test.mjs
+
+# Everything CI runs: release and sanitizer builds with all their tests, short fuzz runs, the browser build.
+test: test-release test-asan fuzz test-web
 
 # A .deb of the release build (its dependencies come from the libraries the binary links).
 package: build

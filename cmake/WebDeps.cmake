@@ -25,12 +25,16 @@ function(vorlix_web_lib name)
     INTERFACE_LINK_OPTIONS "${A_OPTIONS}")
 endfunction()
 
+# Before the system's own headers: what Emscripten's libc++ lacks (see each file).
+include_directories(BEFORE SYSTEM ${CMAKE_SOURCE_DIR}/cmake/web-include)
 vorlix_web_lib(glm::glm INCLUDES ${VORLIX_WEB_HEADERS})
 vorlix_web_lib(nlohmann_json::nlohmann_json INCLUDES ${VORLIX_WEB_HEADERS})
 vorlix_web_lib(CLI11::CLI11 INCLUDES ${VORLIX_WEB_HEADERS})
 # Header-only: without SPDLOG_COMPILED_LIB spdlog compiles its sources in, and fmt likewise.
 vorlix_web_lib(spdlog::spdlog INCLUDES ${VORLIX_WEB_HEADERS} DEFINES FMT_HEADER_ONLY=1)
-vorlix_web_lib(PkgConfig::STB INCLUDES ${VORLIX_WEB_HEADERS})
+add_library(vorlix_web_stb STATIC ${CMAKE_SOURCE_DIR}/cmake/WebStb.c)
+target_include_directories(vorlix_web_stb SYSTEM PRIVATE ${VORLIX_WEB_HEADERS})
+vorlix_web_lib(PkgConfig::STB INCLUDES ${VORLIX_WEB_HEADERS} LIBS vorlix_web_stb)
 vorlix_web_lib(SDL2::SDL2 INCLUDES ${P}/include/SDL2 LIBS ${P}/lib/libSDL2.a)
 vorlix_web_lib(SQLite::SQLite3 INCLUDES ${P}/include LIBS ${P}/lib/libsqlite3.a)
 vorlix_web_lib(Freetype::Freetype INCLUDES ${P}/include/freetype2 LIBS ${P}/lib/libfreetype.a)

@@ -93,14 +93,15 @@ build_one() { # $1 source package, $2 its folder; builds and installs into $PREF
         -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
       cmake --build "$dir/em" -j"$JOBS" && cmake --install "$dir/em" ;;
     sqlite3)
-      mkdir -p "$dir/em"
-      (cd "$dir/em" && emconfigure ../configure --prefix="$PREFIX" --disable-shared --enable-static \
-         --disable-tcl --disable-readline --disable-load-extension --enable-threadsafe \
-         --host=wasm32-unknown-emscripten --build="$(uname -m)-linux-gnu" \
-       && emmake make -j"$JOBS" libsqlite3.la \
+      # The amalgamation is generated with the machine's own compiler and Tcl, then compiled for the page.
+      mkdir -p "$dir/host"
+      (cd "$dir/host" && CFLAGS=-O1 LDFLAGS= ../configure --disable-tcl --disable-readline >/dev/null \
+       && make -j"$JOBS" sqlite3.c sqlite3.h \
+       && emcc $CFLAGS -DSQLITE_THREADSAFE=1 -DSQLITE_OMIT_LOAD_EXTENSION=1 -c sqlite3.c -o sqlite3.o \
+       && emar rcs libsqlite3.a sqlite3.o \
        && install -d "$PREFIX/include" "$PREFIX/lib" \
        && install -m644 sqlite3.h "$PREFIX/include/" \
-       && install -m644 .libs/libsqlite3.a "$PREFIX/lib/") ;;
+       && install -m644 libsqlite3.a "$PREFIX/lib/") ;;
     nettle)
       (cd "$dir" && emconfigure ./configure --prefix="$PREFIX" --disable-shared --enable-static \
          --disable-assembler --disable-public-key --disable-openssl --disable-documentation \

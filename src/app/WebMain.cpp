@@ -1,6 +1,6 @@
 // The browser's entry point. The page's address says what the desktop's command line would
-// (index.html?autoplay=good&runs=3&seed=N&remote-config=URL&log=1&mute=1&offline=1); the page hands its
-// query to main as key=value arguments. The game then runs on the browser's animation frames.
+// (index.html?autoplay=good&runs=3&seed=N&remote-config=URL&promo-host=URL&log=1&mute=1&offline=1); the
+// page hands its query to main as key=value arguments. The game then runs on the browser's animation frames.
 #include <emscripten/emscripten.h>
 
 #include <charconv>
@@ -30,6 +30,7 @@
 #include "scenes/RunLoop.h"
 #include "scenes/StartupChecks.h"
 #include "scenes/StartupClock.h"
+#include "services/ZuvCrossPromotionHandler.h"
 #include "services/ZuvGameLoader.h"
 
 namespace {
@@ -41,6 +42,7 @@ struct PageOptions {
     uint32_t seed = 0;
     bool log = false, mute = false, offline = false;
     std::string remoteConfig;
+    std::string promoHost;
 };
 
 bool Number(std::string_view text, long long lo, long long hi, long long& out) {
@@ -67,6 +69,8 @@ PageOptions ParseQuery(int argc, char** argv) {
             o.seed = uint32_t(n);
         } else if (key == "remote-config") {
             o.remoteConfig = std::string(value);
+        } else if (key == "promo-host") {
+            o.promoHost = std::string(value);
         } else if (key == "log") {
             o.log = on;
         } else if (key == "mute") {
@@ -124,6 +128,7 @@ int main(int argc, char** argv) {
     platform::HouseAdsSettings ads;
     ads.autoCloseSeconds = opt.autoplay ? 1.f : 0.f; // the pilot does not tap adverts away
     platform::HouseAdsNetwork::Configure(ads);
+    if (!opt.promoHost.empty()) Zuv::ZuvCrossPromotionHandler::SetHost(opt.promoHost);
     if (opt.seed) scenes::SeedSession(opt.seed);
     if (int rc = scenes::CheckEssentialContent()) return rc;
     if (int rc = scenes::OpenDataFolder(false)) return rc;

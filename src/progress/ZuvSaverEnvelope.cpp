@@ -4,7 +4,7 @@
 #include <nettle/cbc.h>
 #include <nettle/des.h>
 #include <nettle/pbkdf2.h>
-#include <sys/random.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -26,15 +26,8 @@ struct EnvelopeError {
 
 ZuvSaver::IV RandomIV() {
     ZuvSaver::IV iv{};
-    size_t got = 0;
-    while (got < iv.size()) {
-        ssize_t n = ::getrandom(iv.data() + got, iv.size() - got, 0);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            throw std::runtime_error("The system random source failed");
-        }
-        got += static_cast<size_t>(n);
-    }
+    // getentropy fills up to 256 bytes in one call, on Linux and in the browser alike.
+    if (::getentropy(iv.data(), iv.size()) != 0) throw std::runtime_error("The system random source failed");
     return iv;
 }
 

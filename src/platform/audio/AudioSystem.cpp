@@ -21,6 +21,9 @@ AudioSystem::AudioSystem(std::unique_ptr<AudioBackend> backend)
 namespace {
 // A sound server socket or a sound card: without either, opening OpenAL only makes ALSA print errors.
 bool MaySoundExist() {
+#ifdef __EMSCRIPTEN__
+    return true; // the page's Web Audio, started by the first touch, click or key
+#endif
     namespace fs = std::filesystem;
     std::error_code ec;
     if (std::getenv("PULSE_SERVER") || fs::exists("/dev/snd", ec)) return true;
