@@ -1,4 +1,4 @@
-#include "scenes/RunLoop.h"
+#include "app/RunLoop.h"
 
 #include <cstdio>
 #include <memory>
@@ -11,7 +11,7 @@
 #include "platform/input/Input.h"
 #include "scenes/GameScenes.h"
 #include "scenes/IngameScene.h"
-#include "scenes/ReplaySession.h"
+#include "app/ReplaySession.h"
 #include "services/ZuvAdsHandler.h"
 
 namespace scenes {

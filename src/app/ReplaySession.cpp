@@ -1,4 +1,4 @@
-#include "scenes/ReplaySession.h"
+#include "app/ReplaySession.h"
 
 #include <algorithm>
 #include <cstring>
