@@ -4,7 +4,7 @@
 #include <cstring>
 #include <random>
 
-#include "gameplay/RunCarryOver.h"
+#include "progress/RunCarryOver.h"
 #include "gameplay/SDLevelEntity.h"
 #include "gameplay/SDLevelManager.h"
 #include "gameplay/SDPlayer.h"

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "gameplay/AutoPilot.h"
-#include "gameplay/RunCarryOver.h"
+#include "progress/RunCarryOver.h"
 #include "gameplay/SDLevelManager.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"

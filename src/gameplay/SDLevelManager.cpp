@@ -8,7 +8,7 @@
 #include "fx/ZuvTextPopup.h"
 #include "fx/ZuvTextPopupHandler.h"
 #include "gameplay/CameraFollow.h"
-#include "gameplay/RunCarryOver.h"
+#include "progress/RunCarryOver.h"
 #include "gameplay/SDGameManager.h"
 #include "gameplay/SDLevelEntity.h"
 #include "gameplay/SDLevelProgressMeter.h"

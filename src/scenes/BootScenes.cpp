@@ -6,7 +6,7 @@
 #include "content/RingRecipes.h"
 #include "content/TrackRecipe.h"
 #include "fx/FadeOutScreen.h"
-#include "gameplay/RunCarryOver.h"
+#include "progress/RunCarryOver.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/Synth.h"
 #include "platform/core/Engine.h"

@@ -3,7 +3,7 @@
 #include <exception>
 #include <string>
 
-#include "gameplay/RunCarryOver.h"
+#include "progress/RunCarryOver.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "services/ZuvGoogleAdsHandler.h"

@@ -1,7 +1,7 @@
 #include "ui/UISkins.h"
 
 #include "gameplay/SDGameManager.h"
-#include "gameplay/SDResourcesManager.h"
+#include "progress/SDResourcesManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"

@@ -1,6 +1,6 @@
 #include "ui/UIZuvRatePopup.h"
 
-#include "gameplay/RunCarryOver.h"
+#include "progress/RunCarryOver.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/storage/Prefs.h"

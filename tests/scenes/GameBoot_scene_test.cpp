@@ -7,7 +7,7 @@
 
 #include "fx/FadeOutScreen.h"
 #include "fx/ZuvMusicSave.h"
-#include "gameplay/RunCarryOver.h"
+#include "progress/RunCarryOver.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"

@@ -11,7 +11,7 @@
 
 #include "content/IconArt.h"
 #include "foundation/Singleton.h"
-#include "gameplay/RunCarryOver.h"
+#include "progress/RunCarryOver.h"
 #include "gameplay/SDLevelManager.h"
 #include "gameplay/SDSnakeMovement.h"
 #include "platform/core/GameObject.h"

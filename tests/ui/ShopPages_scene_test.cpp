@@ -2,7 +2,7 @@
 // the tabs, the balance label; the text notice, the message box and the rating prompt.
 #include <gtest/gtest.h>
 
-#include "gameplay/SDResourcesManager.h"
+#include "progress/SDResourcesManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/device/Device.h"
