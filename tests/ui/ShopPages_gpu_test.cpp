@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "content/IconArt.h"
+#include "ui/IconArt.h"
 #include "foundation/Singleton.h"
 #include "progress/RunCarryOver.h"
 #include "gameplay/SDLevelManager.h"
