@@ -31,7 +31,7 @@
 #include "services/ZuvFirstLoader.h"
 #include "services/ZuvGameLoader.h"
 #include "services/ZuvLogoHandler.h"
-#include "ui/MenuSystem.h"
+#include "services/MenuSystem.h"
 #include "ui/UIArt.h"
 
 namespace scenes {

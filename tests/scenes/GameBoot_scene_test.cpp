@@ -20,7 +20,7 @@
 #include "services/LoadingGame.h"
 #include "services/ZuvGameLoader.h"
 #include "support/SceneFixture.h"
-#include "ui/MenuSystem.h"
+#include "services/MenuSystem.h"
 #include "ui/UIHandler.h"
 #include "ui/theLocalizer.h"
 

@@ -15,7 +15,7 @@
 #include "scenes/IngameSceneSkins.h"
 #include "support/SceneFixture.h"
 #include "ui/MenuServices.h"
-#include "ui/MenuSystem.h"
+#include "services/MenuSystem.h"
 #include "ui/SkinNode.h"
 #include "ui/UIHandler.h"
 #include "ui/UIHome.h"
