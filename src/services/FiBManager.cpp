@@ -66,7 +66,7 @@ void FiBManager::Start() {
 }
 
 void FiBManager::PreSetupRemote() {
-    ZuvRemoteCfgs::AddToRemote();
+    ZuvRemoteCfgs::AddToRemote(&FiBManager::AddDefaultRemoteCfg);
 }
 
 void FiBManager::InitializeRemote() {

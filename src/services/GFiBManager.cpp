@@ -7,7 +7,7 @@
 namespace Zuv {
 
 void GFiBManager::PreSetupRemote() {
-    ZuvRemoteCfgs::AddToRemote();
+    ZuvRemoteCfgs::AddToRemote(&FiBManager::AddDefaultRemoteCfg);
     ZuvAdsHandler::Initialize();
 }
 
