@@ -6,7 +6,7 @@
 #include "platform/core/Log.h"
 #include "platform/sdk/RemoteConfigClient.h"
 #include "services/HRemoteCfg.h"
-#include "services/ZuvRemoteCfgs.h"
+#include "progress/ZuvRemoteCfgs.h"
 
 namespace Zuv {
 

@@ -2,7 +2,7 @@
 
 #include "platform/core/GameObject.h"
 #include "services/ZuvAdsHandler.h"
-#include "services/ZuvRemoteCfgs.h"
+#include "progress/ZuvRemoteCfgs.h"
 
 namespace Zuv {
 

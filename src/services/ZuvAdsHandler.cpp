@@ -7,7 +7,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "services/ZuvGoogleAdsHandler.h"
-#include "services/ZuvRemoteCfgs.h"
+#include "progress/ZuvRemoteCfgs.h"
 #include "ui/MenuServices.h"
 
 namespace Zuv {

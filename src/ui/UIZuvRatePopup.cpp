@@ -7,7 +7,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
-#include "services/ZuvRemoteCfgs.h"
+#include "progress/ZuvRemoteCfgs.h"
 #include "ui/MenuServices.h"
 #include "ui/UIArt.h"
 

@@ -1,4 +1,4 @@
-#include "services/ZuvRemoteCfgs.h"
+#include "progress/ZuvRemoteCfgs.h"
 
 #include <string>
 
