@@ -9,6 +9,10 @@
 #include <string>
 #include <string_view>
 
+#include "app/ReplaySession.h"
+#include "app/RunLoop.h"
+#include "app/StartupChecks.h"
+#include "app/StartupClock.h"
 #include "content/AssetFolder.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
@@ -26,10 +30,6 @@
 #include "platform/storage/Prefs.h"
 #include "progress/ZuvSaver.h"
 #include "scenes/GameScenes.h"
-#include "scenes/ReplaySession.h"
-#include "scenes/RunLoop.h"
-#include "scenes/StartupChecks.h"
-#include "scenes/StartupClock.h"
 #include "services/ZuvCrossPromotionHandler.h"
 #include "services/ZuvGameLoader.h"
 
