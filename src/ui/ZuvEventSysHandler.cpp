@@ -27,8 +27,10 @@ bool ZuvEventSysHandler::IsClickedOn(const platform::GameObject* obj) const {
 bool ZuvEventSysHandler::IsClickedOnObjectType(const std::type_info& type) const {
     auto* go = GetClickedObj();
     if (!go) return false;
-    for (auto& c : go->components())
-        if (typeid(*c) == type) return true;
+    for (auto& c : go->components()) {
+        const auto& component = *c; // typeid of a plain reference: no side effect to evaluate
+        if (typeid(component) == type) return true;
+    }
     return false;
 }
 

@@ -33,7 +33,13 @@ function chromiumPath() {
 
 before(async () => {
   scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'vorlix-web-'));
-  site = await serve(ROOT);
+  // The page's files, and an empty cross-promotion list where the page asks for it: nothing is fetched
+  // from anywhere but this server.
+  const www = path.join(scratch, 'www');
+  fs.mkdirSync(path.join(www, 'site/zuvgames/files'), { recursive: true });
+  for (const f of fs.readdirSync(ROOT)) fs.symlinkSync(path.resolve(ROOT, f), path.join(www, f));
+  fs.writeFileSync(path.join(www, 'site/zuvgames/files/applist_android_video.txt'), '');
+  site = await serve(www);
   const args = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-first-run',
     '--disable-background-networking', '--disable-component-update', '--disable-sync'];
   if (process.getuid?.() === 0) args.push('--no-sandbox'); // Chromium refuses to start as root otherwise
@@ -59,13 +65,42 @@ async function openPage(query, context) {
     else log.lines.push(m.text());
   });
   page.on('pageerror', (e) => log.errors.push(String(e)));
-  await page.goto(site.url + 'index.html' + query);
-  await page.waitForFunction(() => window.Module?.vorlixGameFrameMs !== undefined, { timeout: 90000 });
+  const promo = `promo-host=${encodeURIComponent(site.url.replace(/\/$/, ''))}`;
+  await page.goto(site.url + 'index.html' + (query ? query + '&' : '?') + promo);
+  try {
+    await page.waitForFunction(() => window.Module?.vorlixGameFrameMs !== undefined, { timeout: 90000 });
+  } catch (e) {
+    throw new Error(`no game frame: ${e.message}\n${[...log.errors, ...log.lines.slice(-40)].join('\n')}`);
+  }
   return { page, context, log };
 }
 
 async function canvasPixels(page) {
   return decodePng(Buffer.from(await page.screenshot({ type: 'png' })));
+}
+
+// How far the picture turned (degrees, clockwise on screen) between two captures: the rings around the
+// tube's far end, sampled on a ring of the screen, compared at every angle.
+function turned(before, after) {
+  const profile = ({ width, height, data }) => {
+    const cx = width / 2, cy = height / 2, p = new Float64Array(360);
+    for (let a = 0; a < 360; ++a)
+      for (let r = 0.17 * width; r < 0.39 * width; r += 2) {
+        const x = Math.round(cx + r * Math.cos(a * Math.PI / 180)), y = Math.round(cy + r * Math.sin(a * Math.PI / 180));
+        const i = (y * width + x) * 4;
+        p[a] += data[i] + data[i + 1] - data[i + 2]; // the rings are warm, the tube is blue
+      }
+    const mean = p.reduce((x, y) => x + y) / 360;
+    return p.map((v) => v - mean);
+  };
+  const p = profile(before), q = profile(after);
+  let best = 0, score = -Infinity;
+  for (let d = -90; d <= 90; ++d) {
+    let s = 0;
+    for (let a = 0; a < 360; ++a) s += p[a] * q[(a + d + 360) % 360];
+    if (s > score) [score, best] = [s, d];
+  }
+  return best;
 }
 
 function runLines(log) {
@@ -116,6 +151,35 @@ test('the page boots to the home screen without a console error', async () => {
   await context.close();
 });
 
+test('a touch drag turns the snake around the tube, each way', async () => {
+  const { page, context, log } = await openPage('?seed=5&mute=1');
+  await new Promise((r) => setTimeout(r, 1000));
+  const x = VIEW.width / 2, y = VIEW.height * 0.7;
+  const drag = async (from, to) => {
+    for (let i = 1; i <= 10; ++i) {
+      await page.touchscreen.touchMove(from + ((to - from) * i) / 10, y);
+      await new Promise((r) => setTimeout(r, 40));
+    }
+    await new Promise((r) => setTimeout(r, 300));
+  };
+  // One finger: down (the run starts), to the right, then back past the start to the left.
+  await page.touchscreen.touchStart(x, y);
+  await new Promise((r) => setTimeout(r, 300));
+  const start = await canvasPixels(page);
+  // Short drags: the rings repeat around the tube, so a turn is told apart only within half a turn.
+  await drag(x, x + 24);
+  const right = await canvasPixels(page);
+  await drag(x + 24, x - 24);
+  const left = await canvasPixels(page);
+  await page.touchscreen.touchEnd();
+  // Steering right spins the snake one way round the tube, so the rings around it turn the other.
+  const toRight = turned(start, right), toLeft = turned(right, left);
+  assert.ok(toRight > 10, `dragging right turned the picture ${toRight} degrees`);
+  assert.ok(toLeft < -10, `dragging left turned the picture ${toLeft} degrees`);
+  assert.deepEqual(log.errors, []);
+  await context.close();
+});
+
 test('the pilot wins two runs and prints their lines', async () => {
   const { page, context, log } = await openPage('?autoplay=good&runs=2&seed=7&mute=1');
   const runs = await waitForRuns(page, log, 2, 150000);
@@ -130,7 +194,7 @@ test('a reload keeps the level, in an envelope the desktop decrypts', async () =
   assert.equal(run.result, 'won');
   await flushed(first.page);
   const before = printSave(await first.page.evaluate(() => window.Module.vorlixExportSave()));
-  assert.equal(before.m_currentLevel, run.level + 1);
+  assert.equal(before.m_currentLevel, run.level); // the level to play next, counted from 0
   // A fresh page of the same site: the next run starts from the level reached.
   await first.page.close();
   const second = await openPage('?autoplay=good&runs=1&seed=7&mute=1', first.context);
@@ -138,7 +202,7 @@ test('a reload keeps the level, in an envelope the desktop decrypts', async () =
   assert.equal(next.level, run.level + 1);
   await flushed(second.page);
   const after = printSave(await second.page.evaluate(() => window.Module.vorlixExportSave()));
-  assert.equal(after.m_currentLevel, next.result === 'won' ? next.level + 1 : next.level);
+  assert.equal(after.m_currentLevel, next.result === 'won' ? next.level : next.level - 1);
   await first.context.close();
 });
 

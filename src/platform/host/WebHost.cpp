@@ -3,6 +3,9 @@
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
+#include <cstdio>
+#include <exception>
+
 #include "platform/core/Log.h"
 #include "platform/storage/Files.h"
 
@@ -70,7 +73,13 @@ void WebHost::Run(std::function<bool()> frame, std::function<void()> done) {
 
 void WebHost::Tick(void* self) {
     auto& host = *static_cast<WebHost*>(self);
-    const bool more = host.m_frame && host.m_frame();
+    bool more = false;
+    try {
+        more = host.m_frame && host.m_frame();
+    } catch (const std::exception& e) {
+        // As an uncaught exception ends the desktop's program: say why, and stop the frames.
+        std::fprintf(stderr, "vorlix: stopped: %s\n", e.what());
+    }
     host.FlushStorage();
     if (more) return;
     emscripten_cancel_main_loop();

@@ -80,11 +80,15 @@ void ResultQueue::DeliverDue() {
     const int frame = CurrentFrame();
     q.due.clear();
     size_t kept = 0;
-    for (auto& r : q.waiting) {
-        if (r.frame < frame)
+    for (size_t i = 0; i < q.waiting.size(); ++i) {
+        auto& r = q.waiting[i];
+        if (r.frame < frame) {
             q.due.push_back(std::move(r));
-        else
-            q.waiting[kept++] = std::move(r);
+        } else {
+            // Never onto itself: libc++ empties a std::function moved onto itself.
+            if (kept != i) q.waiting[kept] = std::move(r);
+            ++kept;
+        }
     }
     q.waiting.resize(kept);
     for (size_t i = 0; i < q.due.size(); ++i) {
