@@ -12,6 +12,7 @@
 #include "scenes/GameScenes.h"
 #include "scenes/IngameScene.h"
 #include "scenes/ReplaySession.h"
+#include "progress/UserStorage.h"
 #include "services/ZuvAdsHandler.h"
 
 namespace scenes {
@@ -99,6 +100,8 @@ int RunLoop(const std::function<bool()>& step, platform::ScriptedInput* pilotInp
         std::fprintf(stderr, "vorlix: could not write the replay to %s\n", options.record.c_str());
         return 1;
     }
+    // A last try; progress the disk would not take makes the session end with its own status.
+    if (auto* storage = Zuv::UserStorage::Instance(); storage && !storage->RetryUnsaved()) return EXIT_UNSAVED;
     return 0;
 }
 

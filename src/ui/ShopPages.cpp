@@ -16,7 +16,9 @@
 #include "ui/RadiusTouchUI.h"
 #include "ui/ScrollRectSnap_CS.h"
 #include "ui/ScrollSnapRect.h"
+#include "progress/UserStorage.h"
 #include "ui/SkinNode.h"
+#include "ui/StatusNotice.h"
 #include "ui/UIArt.h"
 #include "ui/UIDiamondText.h"
 #include "ui/UIHandler.h"
@@ -28,6 +30,7 @@
 #include "ui/UIZuvRateMenu.h"
 #include "ui/UIZuvRatePopup.h"
 #include "ui/ZuvText.h"
+#include "ui/theLocalizer.h"
 
 namespace Zuv {
 
@@ -339,6 +342,10 @@ void ShopPages::Wire() {
     if (UIHandler* ui = UIHandler::I()) ui->m_audio = [] { ZuvAudioManager::Play("Click", 1); };
     MenuServices::hooks().showTextNotice = [](const std::string& text, const std::string& button) {
         if (UITextPopupMenu::instance) UITextPopupMenu::instance->ShowText(text, button, nullptr);
+    };
+    UserStorage::SaveFailedNotice() = [] {
+        const std::string& text = theLocalizer::I ? theLocalizer::I->GetText("SAVE_FAILED") : std::string();
+        StatusNotice::Show(text.empty() ? "PROGRESS COULD NOT BE SAVED!" : text);
     };
 }
 
