@@ -126,7 +126,8 @@ std::vector<LevelProblem> LevelCheck::CheckText(std::string_view text, const Cat
     std::vector<LevelProblem> problems;
     using Limits = Snake::LevelLimits;
     if (text.size() > Limits::MAX_FILE_BYTES) {
-        problems.push_back({-1, Str("is ", text.size(), " bytes; a level file holds at most ", Limits::MAX_FILE_BYTES)});
+        problems.push_back(
+            {-1, Str("is ", text.size(), " bytes; a level file holds at most ", Limits::MAX_FILE_BYTES)});
         return problems;
     }
     json doc;
@@ -275,7 +276,8 @@ std::optional<std::string> LevelCheck::ReadLevelFile(const std::string& path, st
     bool tooLong = false;
     auto text = platform::Files::ReadAtMost(path, Snake::LevelLimits::MAX_FILE_BYTES, &tooLong);
     if (!text)
-        why = tooLong ? Str("is over ", Snake::LevelLimits::MAX_FILE_BYTES, " bytes; a level file holds at most that")
+        why = tooLong ? Str("is over ", Snake::LevelLimits::MAX_FILE_BYTES,
+                            " bytes; a level file holds at most that")
                       : std::string("cannot be read");
     return text;
 }

@@ -9,10 +9,10 @@
 #include "gameplay/SDLevelManager.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
+#include "progress/UserStorage.h"
 #include "scenes/GameScenes.h"
 #include "scenes/IngameScene.h"
 #include "scenes/ReplaySession.h"
-#include "progress/UserStorage.h"
 #include "services/ZuvAdsHandler.h"
 
 namespace scenes {
@@ -101,7 +101,8 @@ int RunLoop(const std::function<bool()>& step, platform::ScriptedInput* pilotInp
         return 1;
     }
     // A last try; progress the disk would not take makes the session end with its own status.
-    if (auto* storage = Zuv::UserStorage::Instance(); storage && !storage->RetryUnsaved()) return EXIT_UNSAVED;
+    if (auto* storage = Zuv::UserStorage::Instance(); storage && !storage->RetryUnsaved())
+        return EXIT_UNSAVED;
     return 0;
 }
 

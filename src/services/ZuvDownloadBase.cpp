@@ -44,8 +44,8 @@ void ZuvDownloadBase::TrimCache(const std::string& keep) {
     for (auto it = fs::directory_iterator(CacheFolder(), ec); !ec && it != fs::directory_iterator();
          it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        const bool cached = name.rfind(CACHE_PREFIX, 0) == 0 &&
-                            (name.ends_with(".mp4") || name.ends_with(".png"));
+        const bool cached =
+            name.rfind(CACHE_PREFIX, 0) == 0 && (name.ends_with(".mp4") || name.ends_with(".png"));
         if (!cached || !it->is_regular_file(ec)) continue;
         files.push_back({it->path(), it->last_write_time(ec), it->file_size(ec)});
     }

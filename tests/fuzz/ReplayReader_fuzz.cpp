@@ -33,7 +33,8 @@ std::vector<uint8_t> Sealed(const std::vector<uint8_t>& body) {
     const uint16_t format = scenes::Replay::FORMAT;
     const std::string version = scenes::GameVersion();
     const auto n = static_cast<uint32_t>(version.size());
-    out.insert(out.end(), reinterpret_cast<const uint8_t*>(&format), reinterpret_cast<const uint8_t*>(&format) + 2);
+    out.insert(out.end(), reinterpret_cast<const uint8_t*>(&format),
+               reinterpret_cast<const uint8_t*>(&format) + 2);
     out.insert(out.end(), reinterpret_cast<const uint8_t*>(&n), reinterpret_cast<const uint8_t*>(&n) + 4);
     out.insert(out.end(), version.begin(), version.end());
     out.insert(out.end(), body.begin(), body.end());

@@ -15,7 +15,8 @@ public:
     static std::optional<std::vector<uint8_t>> ReadAllBytes(const std::string& path);
     // The whole file when it holds at most `maxBytes`; nothing otherwise (`tooLong` tells which), and
     // never more than that read into memory.
-    static std::optional<std::string> ReadAtMost(const std::string& path, size_t maxBytes, bool* tooLong = nullptr);
+    static std::optional<std::string> ReadAtMost(const std::string& path, size_t maxBytes,
+                                                 bool* tooLong = nullptr);
     static bool WriteAllText(const std::string& path, std::string_view text);
     static bool WriteAllBytes(const std::string& path, const std::vector<uint8_t>& bytes);
     static bool Exists(const std::string& path);

@@ -55,8 +55,8 @@ std::string DefaultAssetsDir() {
 } // namespace
 
 const std::string& Paths::PersistentDataPath() {
+    // Made by the session's data folder (DataFolder), never by asking: a read-only tool writes nothing.
     if (g_dataDir.empty()) g_dataDir = DefaultDataDir();
-    Files::CreateDirectories(g_dataDir);
     return g_dataDir;
 }
 

@@ -6,7 +6,7 @@ namespace platform {
 
 class Paths {
 public:
-    // --data-dir, else VORLIX_DATA_DIR, else the platform's per-user folder; created on first use.
+    // --data-dir, else VORLIX_DATA_DIR, else the platform's per-user folder; not created here.
     static const std::string& PersistentDataPath();
     static void SetPersistentDataPath(std::string dir);
     // True when the data folder is the platform's per-user folder, not one chosen by --data-dir,

@@ -37,7 +37,8 @@ bool JournalHeaderDamaged(const std::string& wal) {
     for (int i = 0; i < 24; i += 8) {
         auto word = [&](int at) {
             const unsigned char* p = h + at;
-            return big ? BigEndian(p) : uint32_t{p[3]} << 24 | uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0];
+            return big ? BigEndian(p)
+                       : uint32_t{p[3]} << 24 | uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0];
         };
         s0 += word(i) + s1;
         s1 += word(i + 4) + s0;
