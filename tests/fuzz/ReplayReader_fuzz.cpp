@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "app/Replay.h"
 #include "progress/SaveData.h"
-#include "scenes/Replay.h"
 
 namespace {
 void Require(bool ok) {
