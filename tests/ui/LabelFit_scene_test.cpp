@@ -26,7 +26,7 @@
 #include "scenes/IngameScene.h"
 #include "services/ZuvAdsNotice.h"
 #include "support/SceneFixture.h"
-#include "ui/MenuSystem.h"
+#include "services/MenuSystem.h"
 #include "ui/SkinNode.h"
 #include "ui/UIHandler.h"
 #include "ui/UILeaderboard.h"

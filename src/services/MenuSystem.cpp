@@ -1,7 +1,4 @@
-#include "ui/MenuSystem.h"
-#include "ui/UILanguage.h"
-#include "ui/theLocalizer.h"
-#include "ui/ZuvLocalizedText.h"
+#include "services/MenuSystem.h"
 
 #include "ui/MenuBuild.h"
 
@@ -24,7 +21,10 @@
 #include "ui/UIHome.h"
 #include "ui/UILeaderboard.h"
 #include "ui/UIMovHelper.h"
+#include "ui/UILanguage.h"
 #include "ui/UISettings.h"
+#include "ui/ZuvLocalizedText.h"
+#include "ui/theLocalizer.h"
 #include "ui/ZuvEventSysHandler.h"
 
 namespace Zuv {
