@@ -13,11 +13,13 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "content/AppIcon.h"
 #include "content/AssetFolder.h"
 #include "content/LevelDump.h"
+#include "gameplay/AutoPilot.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -39,6 +41,7 @@
 #include "content/LevelCheck.h"
 #include "progress/SaveData.h"
 #include "progress/ZuvSaver.h"
+#include "scenes/DifficultyReport.h"
 #include "scenes/GameScenes.h"
 #include "scenes/PlayLevel.h"
 #include "scenes/Replay.h"
@@ -58,7 +61,7 @@ struct Options {
     bool log = false;
     bool offline = false;
     bool autoplay = false;    // the built-in pilot plays
-    std::string autoplayMode; // "good" (default) or "bad"
+    std::string autoplayMode; // good (default), bad, idle or skill:S
     long runs = -1;
     bool printSave = false;
     int dumpLevel = -1;
@@ -83,6 +86,9 @@ struct Options {
     int adLatencyMs = 300;
     bool promo = false;
     std::string promoHost;
+    std::string difficultyReport; // FROM..TO
+    std::string chart;            // the report's SVG chart
+    int jobs = 4;
 };
 
 // A replay file read and checked; the caller exits 2 when it is refused.
@@ -223,6 +229,26 @@ int Fail(const std::string& msg) {
     return 2;
 }
 
+// The report's workers play in throw-away folders of their own, without adverts or the network.
+int DifficultyReport(const Options& opt) {
+    const auto range = scenes::ParseLevelRange(opt.difficultyReport);
+    if (!range)
+        return Fail("--difficulty-report wants FROM..TO, level numbers from 1 to " +
+                    std::to_string(Zuv::SaveData::MAX_LEVEL + 1) + " (got '" + opt.difficultyReport + "')");
+    scenes::DifficultyReportOptions report;
+    std::tie(report.from, report.to) = *range;
+    if (opt.runs > 0) report.runs = static_cast<int>(opt.runs);
+    if (opt.autoplay) report.pilots = {opt.autoplayMode.empty() ? "good" : opt.autoplayMode};
+    report.seed = opt.seed ? opt.seed : 1;
+    report.jobs = opt.jobs;
+    report.chart = opt.chart;
+    platform::Device::Get().SetOffline(true);
+    platform::HouseAdsSettings noAds;
+    noAds.fillRate = 0;
+    platform::HouseAdsNetwork::Configure(noAds);
+    return scenes::RunDifficultyReport(report, stdout);
+}
+
 const char* FirstScene(const Options& opt) { return opt.direct ? scenes::DIRECT_FIRST_SCENE : scenes::FIRST_SCENE; }
 
 int RunHeadless(const Options& opt) {
@@ -249,7 +275,7 @@ int RunHeadless(const Options& opt) {
     run.record = opt.record;
     run.firstScene = FirstScene(opt);
     run.autoplay = opt.autoplay;
-    run.badPilot = opt.autoplayMode == "bad";
+    run.pilot = opt.autoplayMode;
     run.runs = opt.runs;
     // Without a stop condition a plain start shows 600 frames; the pilot plays on.
     run.frames = opt.frames >= 0 ? opt.frames : (run.autoplay || opt.runs > 0 ? -1 : 600);
@@ -363,7 +389,7 @@ int RunWindow(const Options& opt, int width, int height, float sceneScale) {
     if (opt.autoplay) host->steering().SetInner(pilotInput);
     scenes::RunLoopOptions run;
     run.autoplay = opt.autoplay;
-    run.badPilot = opt.autoplayMode == "bad";
+    run.pilot = opt.autoplayMode;
     run.runs = opt.runs;
     run.frames = opt.frames;
     run.seed = opt.seed;
@@ -412,9 +438,15 @@ int main(int argc, char** argv) {
     IntOption(app, "--seed", opt.seed, 0, 4294967295LL, "Seed of the shared random source");
     app.add_flag("--log", opt.log, "Print the engine log to stderr");
     app.add_flag("--offline", opt.offline, "Act as if there were no internet connection");
-    app.add_option("--autoplay", opt.autoplayMode, "Let the built-in pilot play: good (default) or bad")
+    app.add_option("--autoplay", opt.autoplayMode,
+                   "Let the built-in pilot play: good (default), bad, idle (one tap to start, then hands off) "
+                   "or skill:S, a player of skill S from 0 to 1 (late, off the gaps' middle, hesitant)")
         ->expected(0, 1)
-        ->check(CLI::IsMember({"", "good", "bad"}));
+        ->type_name("PILOT")
+        ->check([](const std::string& v) {
+            return Snake::AutoPilot::Style::Parse(v) ? std::string()
+                                                     : "wants good, bad, idle or skill:S with S from 0 to 1";
+        });
     IntOption(app, "--runs", opt.runs, 1, 1000000, "Stop after N finished runs");
     app.add_flag("--print-save", opt.printSave, "Print the saved player record as one JSON line and exit");
     IntOption(app, "--dump-level", opt.dumpLevel, 0, Zuv::SaveData::MAX_LEVEL,
@@ -449,6 +481,16 @@ int main(int argc, char** argv) {
     app.add_option("--record", opt.record, "Write a replay of every run of the session to FILE");
     app.add_option("--replay", opt.replay,
                    "Play the replay FILE back (headless or in the window) and check it");
+    auto* report = app.add_option("--difficulty-report", opt.difficultyReport,
+                                  "Play each level FROM..TO headless --runs times (default 8) per pilot, from one "
+                                  "that only taps to start to skill 1 (or only the --autoplay pilot), print the "
+                                  "share of runs won and exit")
+                       ->type_name("FROM..TO");
+    app.add_option("--chart", opt.chart, "With --difficulty-report: also draw the win rates as an SVG chart")
+        ->type_name("FILE")
+        ->needs(report);
+    IntOption(app, "--jobs", opt.jobs, 1, 64, "With --difficulty-report: processes playing side by side (default 4)");
+    app.get_option("--jobs")->needs(report);
     // Build helpers, not shown in --help: the icon and the manual page of the install.
     std::vector<std::string> writeIcon;
     bool printMan = false;
@@ -550,6 +592,7 @@ int main(int argc, char** argv) {
     }
     // A session: the content it needs, then a data folder of its own, and only then the save.
     if (int rc = scenes::CheckEssentialContent()) return rc;
+    if (!opt.difficultyReport.empty()) return DifficultyReport(opt);
     if (!opt.playLevel.empty() && !scenes::PreparePlayLevel(opt.playLevel)) return 1;
     if (int rc = scenes::OpenDataFolder(opt.ephemeral && opt.playLevel.empty())) return rc;
     if (opt.seed) platform::Random::InitState(opt.seed);
