@@ -1,4 +1,4 @@
-#include "scenes/DifficultyReport.h"
+#include "app/DifficultyReport.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,7 +11,7 @@
 #include <sstream>
 
 #include "gameplay/AutoPilot.h"
-#include "gameplay/RunCarryOver.h"
+#include "progress/RunCarryOver.h"
 #include "gameplay/SDLevelEntity.h"
 #include "gameplay/SDLevelManager.h"
 #include "gameplay/SDObstacle.h"
@@ -26,7 +26,7 @@
 #include "progress/UserStorage.h"
 #include "scenes/GameScenes.h"
 #include "scenes/IngameScene.h"
-#include "scenes/ReplaySession.h"
+#include "app/ReplaySession.h"
 
 namespace scenes {
 
