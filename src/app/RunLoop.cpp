@@ -9,6 +9,7 @@
 #include "gameplay/SDLevelManager.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
+#include "progress/UserStorage.h"
 #include "scenes/GameScenes.h"
 #include "scenes/IngameScene.h"
 #include "app/ReplaySession.h"
@@ -99,6 +100,9 @@ int RunLoop(const std::function<bool()>& step, platform::ScriptedInput* pilotInp
         std::fprintf(stderr, "vorlix: could not write the replay to %s\n", options.record.c_str());
         return 1;
     }
+    // A last try; progress the disk would not take makes the session end with its own status.
+    if (auto* storage = Zuv::UserStorage::Instance(); storage && !storage->RetryUnsaved())
+        return EXIT_UNSAVED;
     return 0;
 }
 
