@@ -67,7 +67,7 @@ int RunLoop(const std::function<bool()>& step, platform::ScriptedInput* pilotInp
     std::unique_ptr<Snake::AutoPilot> pilot;
     if (options.autoplay && pilotInput)
         pilot = std::make_unique<Snake::AutoPilot>(
-            options.badPilot ? Snake::AutoPilot::Skill::Bad : Snake::AutoPilot::Skill::Good,
+            Snake::AutoPilot::Style::Parse(options.pilot).value_or(Snake::AutoPilot::Style{}),
             options.seed ? options.seed : 7u,
             options.pilotKeys ? Snake::AutoPilot::Controls::Keys : Snake::AutoPilot::Controls::Pointer);
     long finished = 0;

@@ -20,7 +20,7 @@ constexpr int EXIT_UNSAVED = 3;
 
 struct RunLoopOptions {
     bool autoplay = false;
-    bool badPilot = false;
+    std::string pilot;      // the pilot's style as --autoplay names it (empty: good)
     bool pilotKeys = false; // the pilot steers with the arrow keys instead of the pointer
     long runs = -1;         // stop after this many finished runs (-1: no limit)
     long frames = -1;       // stop after this many frames (-1: no limit)
