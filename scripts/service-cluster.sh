@@ -7,9 +7,11 @@
 #                                 [--no-nginx] [--pg-memory MB]
 #   scripts/service-cluster.sh down [--dir DIR]
 #   scripts/service-cluster.sh env  [--dir DIR]      # prints PG_URL, REDIS_URL, SERVICE_URL, ...
-#   scripts/service-cluster.sh restart-pg [--dir DIR] | kill-server I | start-server I
+#   scripts/service-cluster.sh front N [--dir DIR]   # replaces the servers and nginx with N servers
+#   scripts/service-cluster.sh restart-pg | kill-server I | start-server I   [--dir DIR]
 #
 # --port is nginx's port (the service's address); servers, PostgreSQL and Redis take free ports.
+# --server-args "..." adds options to every server; --pin puts server I on core I-1 (benchmarks).
 set -euo pipefail
 
 HERE="$(cd "$(dirname "$0")/.." && pwd)"
@@ -21,6 +23,8 @@ NGINX=1
 PORT=8088
 PG_MEMORY=256
 BIN="$HERE/build/release/vorlix-server"
+SERVER_ARGS=""
+PIN=0
 ARG=""
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -31,6 +35,8 @@ while [ $# -gt 0 ]; do
     --port) PORT="$2"; shift 2 ;;
     --bin) BIN="$2"; shift 2 ;;
     --pg-memory) PG_MEMORY="$2"; shift 2 ;;
+    --server-args) SERVER_ARGS="$2"; shift 2 ;;
+    --pin) PIN=1; shift ;;
     *) ARG="$1"; shift ;;
   esac
 done
@@ -56,7 +62,7 @@ wait_port() { # PORT SECONDS
   echo "service-cluster: nothing answers on 127.0.0.1:$1" >&2; return 1
 }
 
-record() { echo "$1 $2" >>"$DIR/pids"; } # NAME PID
+record() { echo "$1 $2" >>"$DIR/${3:-pids}"; } # NAME PID [FILE]
 
 env_get() { sed -n "s/^$1=//p" "$DIR/env"; }
 
@@ -105,28 +111,42 @@ redis_up() {
 }
 
 server_start() { # INDEX
-  local i=$1 port
+  local i=$1 port pin=()
   port=$(env_get "SERVER_PORT_$i")
   if [ -z "$port" ]; then port=$(free_port); echo "SERVER_PORT_$i=$port" >>"$DIR/env"; fi
+  [ "$(env_get PIN)" = 1 ] && pin=(taskset -c "$((i - 1))")
   mkdir -p "$DIR/server-$i"
-  "$BIN" --postgres "$(env_get PG_URL)" --redis "$(env_get REDIS_URL)" --listen "127.0.0.1:$port" \
-    >>"$DIR/server-$i/log" 2>&1 &
+  # shellcheck disable=SC2046 # the extra options are words
+  "${pin[@]}" "$BIN" --postgres "$(env_get PG_URL)" --redis "$(env_get REDIS_URL)" --listen "127.0.0.1:$port" \
+    $(env_get SERVER_ARGS) >>"$DIR/server-$i/log" 2>&1 &
   echo "$!" >"$DIR/server-$i/pid"
-  record "server-$i" "$!"
+  record "server-$i" "$!" front-pids
   wait_port "$port" 30
 }
 
-nginx_up() {
+front_up() { # N
+  local i
+  for ((i = 1; i <= $1; i++)); do server_start "$i"; done
+  if [ "$NGINX" = 1 ] && [ "$1" -gt 0 ]; then nginx_up "$1"; fi
+}
+
+front_down() {
+  [ -f "$DIR/front-pids" ] || return 0
+  tac "$DIR/front-pids" | while read -r name pid; do stop_pid "$pid"; done
+  rm -f "$DIR/front-pids"
+}
+
+nginx_up() { # N
   local upstream="" i
-  for ((i = 1; i <= SERVERS; i++)); do upstream+="    server 127.0.0.1:$(env_get "SERVER_PORT_$i") max_fails=1 fail_timeout=2s;\n"; done
+  for ((i = 1; i <= $1; i++)); do upstream+="    server 127.0.0.1:$(env_get "SERVER_PORT_$i") max_fails=1 fail_timeout=2s;\n"; done
   mkdir -p "$DIR/nginx"
   # The documented front, with this run's ports and folder filled in.
   sed -e "s|@UPSTREAM@|$upstream|" -e "s|@PORT@|$PORT|" -e "s|@DIR@|$DIR/nginx|g" \
     "$HERE/docs/nginx-vorlix.conf" >"$DIR/nginx/nginx.conf"
   nginx -c "$DIR/nginx/nginx.conf" -p "$DIR/nginx"
   wait_port "$PORT" 10
-  record nginx "$(cat "$DIR/nginx/nginx.pid")"
-  echo "SERVICE_URL=http://127.0.0.1:$PORT" >>"$DIR/env"
+  record nginx "$(cat "$DIR/nginx/nginx.pid")" front-pids
+  grep -q '^SERVICE_URL=' "$DIR/env" || echo "SERVICE_URL=http://127.0.0.1:$PORT" >>"$DIR/env"
 }
 
 stop_pid() { # PID
@@ -140,23 +160,30 @@ case "$CMD" in
     if [ -f "$DIR/pids" ]; then echo "service-cluster: $DIR is running (down first)" >&2; exit 1; fi
     rm -rf "$DIR"; mkdir -p "$DIR"; : >"$DIR/pids"; : >"$DIR/env"
     trap 'echo "service-cluster: start failed, stopping what started" >&2; "$0" down --dir "$DIR"' ERR
-    echo "SERVERS=$SERVERS" >>"$DIR/env"
+    { echo "SERVERS=$SERVERS"; echo "PIN=$PIN"; echo "SERVER_ARGS=$SERVER_ARGS"; echo "NGINX=$NGINX"
+      echo "PORT=$PORT"; } >>"$DIR/env"
     pg_up
     redis_up
-    for ((i = 1; i <= SERVERS; i++)); do server_start "$i"; done
-    if [ "$NGINX" = 1 ] && [ "$SERVERS" -gt 0 ]; then nginx_up; fi
+    front_up "$SERVERS"
     trap - ERR
     cat "$DIR/env"
     ;;
   down)
     [ -f "$DIR/pids" ] || exit 0
-    # Servers first (they finish their requests), then the front, then the stores.
+    # The front first (servers finish their requests), then the stores.
+    front_down
     tac "$DIR/pids" | while read -r name pid; do stop_pid "$pid"; done
     rm -f "$DIR/pids"
     ;;
+  front)
+    front_down
+    NGINX=$(env_get NGINX); PORT=$(env_get PORT)
+    sed -i "s/^SERVERS=.*/SERVERS=$ARG/" "$DIR/env"
+    front_up "$ARG"
+    ;;
   env) cat "$DIR/env" ;;
   kill-server) kill -9 "$(cat "$DIR/server-$ARG/pid")" ;;
-  start-server) SERVERS=$(env_get SERVERS); server_start "$ARG" ;;
+  start-server) server_start "$ARG" ;;
   restart-pg)
     "${AS[@]}" "$PGBIN/pg_ctl" -D "$DIR/pg/data" -m fast -w stop >/dev/null
     "${AS[@]}" "$PGBIN/pg_ctl" -D "$DIR/pg/data" -l "$DIR/pg/log" -w -t 60 start -o "$(env_get PG_OPTS)" >/dev/null

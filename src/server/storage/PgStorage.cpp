@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <unordered_map>
 
+#include <unistd.h>
+
 namespace server {
 
 namespace {
@@ -44,6 +46,8 @@ CREATE TABLE events(
   level integer NOT NULL, json text NOT NULL, received_ms bigint NOT NULL) PARTITION BY RANGE (received_ms);
 CREATE INDEX events_activity ON events(account_id, received_ms);
 )SQL"},
+    // Which process holds a verification job, for operators (and the fault runs) to see.
+    {2, "ALTER TABLE submissions ADD COLUMN claimed_by text NOT NULL DEFAULT ''"},
 };
 
 // Takes our parameters (redis, schema) off the URL; the rest goes to libpq.
@@ -124,6 +128,10 @@ std::unique_ptr<PgStorage> PgStorage::Open(const std::string& url, std::string& 
     std::unique_ptr<PgStorage> store(new PgStorage());
     pg::Pool::Options options;
     if (const char* n = std::getenv("VORLIX_PG_POOL")) options.size = std::max(1, std::atoi(n));
+    char host[256] = "";
+    ::gethostname(host, sizeof host - 1);
+    store->m_worker = std::string(host) + ":" + std::to_string(::getpid());
+    if (const char* n = std::getenv("VORLIX_VERIFY_LEASE_MS")) store->m_leaseMs = std::max(100LL, std::atoll(n));
     if (!store->m_pool.Open(libpq, options, error)) {
         error = "PostgreSQL: " + error;
         return nullptr;
@@ -410,6 +418,10 @@ bool PgStorage::FinishSubmission(int64_t id, SubmissionState verdict, const std:
             return true;
         });
     });
+    {
+        std::lock_guard lock(m_claimLock);
+        m_claimed.erase(id); // decided here or elsewhere: not ours to hold any more
+    }
     // The store has it; the index learns the new bests after the commit. Each is a state the store
     // held, and the index keeps the higher of two, so late or repeated offers do no harm.
     if (ok && m_index)
@@ -433,14 +445,21 @@ std::vector<int64_t> PgStorage::ClaimSubmissions(int64_t limit, int64_t leaseMs)
     m_pool.With([&](pg::Conn& c) {
         out.clear();
         pg::Result r = c.Exec("UPDATE submissions SET lease_until = now() + $2 * interval '1 millisecond',"
-                              " attempts = attempts + 1 WHERE id IN (SELECT id FROM submissions WHERE state = 0 AND"
+                              " attempts = attempts + 1, claimed_by = $3 WHERE id IN (SELECT id FROM submissions WHERE state = 0 AND"
                               " lease_until < now() ORDER BY id LIMIT $1 FOR UPDATE SKIP LOCKED) RETURNING id",
-                              {limit, leaseMs});
+                              {limit, leaseMs, m_worker});
         for (int i = 0; i < r.rows(); ++i) out.push_back(r.Int(i, 0));
         std::sort(out.begin(), out.end());
         return r.ok();
     });
     return out;
+}
+
+std::vector<int64_t> PgStorage::TakeSubmissions(int64_t limit) {
+    std::lock_guard lock(m_claimLock);
+    if (int64_t(m_claimed.size()) < limit)
+        for (int64_t id : ClaimSubmissions(limit - int64_t(m_claimed.size()), m_leaseMs)) m_claimed.insert(id);
+    return {m_claimed.begin(), m_claimed.end()};
 }
 
 // --- remote settings

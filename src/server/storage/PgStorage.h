@@ -43,6 +43,9 @@ public:
     // Takes up to `limit` pending submissions that no live worker holds, for `leaseMs` (the database's
     // clock): a worker that dies mid-job lets its lease run out and the job returns to the queue.
     std::vector<int64_t> ClaimSubmissions(int64_t limit, int64_t leaseMs);
+    // The verifiers' queue: the submissions this process holds and has not decided, topped up to
+    // `limit` by claiming more for the lease (VORLIX_VERIFY_LEASE_MS, default 60 s).
+    std::vector<int64_t> TakeSubmissions(int64_t limit);
 
     std::map<std::string, int64_t> Config() override;
     bool SetConfig(const std::string& key, int64_t value, int64_t nowMs) override;
@@ -63,6 +66,10 @@ private:
 
     pg::Pool m_pool;
     std::unique_ptr<RankIndex> m_index;
+    int64_t m_leaseMs = 60000;
+    std::string m_worker; // "host:pid", written on the jobs this process claims
+    std::mutex m_claimLock;
+    std::set<int64_t> m_claimed; // held by this process's verifiers, not decided yet
     std::mutex m_partitionLock;
     std::set<int64_t> m_partitions; // days whose event partition exists
 };
