@@ -13,4 +13,9 @@ std::unique_ptr<Storage> OpenStorage(const std::string& url, std::string& error)
     return nullptr;
 }
 
+std::string PostgresStoreUrl(const std::string& postgres, const std::string& redis) {
+    if (redis.empty()) return postgres;
+    return postgres + (postgres.find('?') == std::string::npos ? "?" : "&") + "redis=" + redis;
+}
+
 } // namespace server

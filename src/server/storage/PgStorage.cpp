@@ -186,7 +186,8 @@ bool PgStorage::Migrate(std::string& error) {
                 return c.Script(m.sql) &&
                        c.Run("INSERT INTO schema_migrations(version) VALUES($1)", {int64_t(m.version)});
             });
-            if (fine) spdlog::info("storage: schema at version {}", m.version);
+            // Quiet: the server's first line of output is the address it listens on.
+            if (fine) spdlog::debug("storage: schema at version {}", m.version);
         }
         c.Run("SELECT pg_advisory_unlock(hashtext(current_schema()))");
         return fine;

@@ -45,7 +45,7 @@ public:
     std::vector<int64_t> ClaimSubmissions(int64_t limit, int64_t leaseMs);
     // The verifiers' queue: the submissions this process holds and has not decided, topped up to
     // `limit` by claiming more for the lease (VORLIX_VERIFY_LEASE_MS, default 60 s).
-    std::vector<int64_t> TakeSubmissions(int64_t limit);
+    std::vector<int64_t> TakeSubmissions(int64_t limit) override;
 
     std::map<std::string, int64_t> Config() override;
     bool SetConfig(const std::string& key, int64_t value, int64_t nowMs) override;

@@ -5,6 +5,9 @@
 #include <hiredis/hiredis.h>
 #include <spdlog/spdlog.h>
 
+#include <csignal>
+#include <pthread.h>
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -109,7 +112,13 @@ bool RankIndex::Open(const std::string& url, Source source, const std::string& p
     m_source = std::move(source);
     m_prefix = prefix;
     if (!m_redis.Open(url, error)) return false;
+    // The thread starts with every signal blocked, so the process's own signal handling (a server
+    // that waits for SIGTERM on one thread) never lands here.
+    sigset_t all, previous;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &previous);
     m_worker = std::thread([this] { Background(); });
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     return true;
 }
 
