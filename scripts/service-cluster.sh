@@ -138,7 +138,7 @@ front_down() {
 
 nginx_up() { # N
   local upstream="" i
-  for ((i = 1; i <= $1; i++)); do upstream+="    server 127.0.0.1:$(env_get "SERVER_PORT_$i") max_fails=1 fail_timeout=2s;\n"; done
+  for ((i = 1; i <= $1; i++)); do upstream+="    server 127.0.0.1:$(env_get "SERVER_PORT_$i") max_fails=2 fail_timeout=2s;\n"; done
   mkdir -p "$DIR/nginx"
   # The documented front, with this run's ports and folder filled in.
   sed -e "s|@UPSTREAM@|$upstream|" -e "s|@PORT@|$PORT|" -e "s|@DIR@|$DIR/nginx|g" \

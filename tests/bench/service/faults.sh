@@ -26,6 +26,8 @@ bash "$CLUSTER" up --dir "$DIR" --servers 0 "${MODE[@]}" \
 env_get() { sed -n "s/^$1=//p" "$DIR/env"; }
 PG="$(env_get PG_URL)"
 sql() { psql -qtAX -v ON_ERROR_STOP=1 "$PG" -c "$1"; }
+# Any verb applies the schema's migrations; then the players go in.
+"$HERE/build/release/vorlix-server" config show --postgres "$(env_get PG_URL)" >/dev/null
 bash "$HERE/tests/bench/service/seed_players.sh" "$PG" "$(env_get REDIS_NODES)" "$PLAYERS" 100 >/dev/null
 bash "$CLUSTER" front 3 --dir "$DIR" >/dev/null
 URL="$(env_get SERVICE_URL)"
