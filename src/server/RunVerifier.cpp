@@ -14,7 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "gameplay/RunCarryOver.h"
+#include "progress/RunCarryOver.h"
 #include "gameplay/SDLevelManager.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
@@ -27,9 +27,9 @@
 #include "platform/storage/Files.h"
 #include "platform/storage/Paths.h"
 #include "scenes/GameScenes.h"
-#include "scenes/Replay.h"
-#include "scenes/ReplaySession.h"
-#include "scenes/StartupChecks.h"
+#include "app/Replay.h"
+#include "app/ReplaySession.h"
+#include "app/StartupChecks.h"
 
 extern char** environ;
 

@@ -16,7 +16,7 @@
 #include "server/Tokens.h"
 #include "server/VerifierPool.h"
 #include "server/storage/Periods.h"
-#include "services/ZuvRemoteCfgs.h"
+#include "progress/ZuvRemoteCfgs.h"
 
 namespace server {
 

@@ -16,7 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "scenes/Replay.h"
+#include "app/Replay.h"
 #include "server/ServerProcess.h"
 
 namespace {

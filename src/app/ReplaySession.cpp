@@ -1,10 +1,10 @@
-#include "scenes/ReplaySession.h"
+#include "app/ReplaySession.h"
 
 #include <algorithm>
 #include <cstring>
 #include <random>
 
-#include "gameplay/RunCarryOver.h"
+#include "progress/RunCarryOver.h"
 #include "gameplay/SDLevelEntity.h"
 #include "gameplay/SDLevelManager.h"
 #include "gameplay/SDPlayer.h"

@@ -1,11 +1,10 @@
-#include "services/ZuvRemoteCfgs.h"
+#include "progress/ZuvRemoteCfgs.h"
 
 #include <string>
 
 #include "platform/core/Log.h"
 #include "platform/sdk/RemoteConfigClient.h"
 #include "platform/storage/Prefs.h"
-#include "services/FiBManager.h"
 
 namespace Zuv {
 
@@ -54,13 +53,13 @@ void ZuvRemoteCfgs::SetPleaseRatePopUp(int32_t v) {
     Prefs::SetInt(remote_please_rate_pop_up, v);
 }
 
-void ZuvRemoteCfgs::AddToRemote() {
-    FiBManager::AddDefaultRemoteCfg(remoteFirst_ad_seconds, GetFirstAdSeconds());
-    FiBManager::AddDefaultRemoteCfg(remoteAd_frequency_seconds, GetAdFequencySeconds());
-    FiBManager::AddDefaultRemoteCfg(remoteFirst_ad_level, GetFirstAdLevel());
-    FiBManager::AddDefaultRemoteCfg(remoteAd_frequency_levels, GetAdFequencyLevels());
-    FiBManager::AddDefaultRemoteCfg(remote_rating_pop_up, GetRatingPopUp());
-    FiBManager::AddDefaultRemoteCfg(remote_please_rate_pop_up, GetPleaseRatePopUp());
+void ZuvRemoteCfgs::AddToRemote(AddDefault addDefault) {
+    addDefault(remoteFirst_ad_seconds, GetFirstAdSeconds());
+    addDefault(remoteAd_frequency_seconds, GetAdFequencySeconds());
+    addDefault(remoteFirst_ad_level, GetFirstAdLevel());
+    addDefault(remoteAd_frequency_levels, GetAdFequencyLevels());
+    addDefault(remote_rating_pop_up, GetRatingPopUp());
+    addDefault(remote_please_rate_pop_up, GetPleaseRatePopUp());
 }
 
 void ZuvRemoteCfgs::UpdateFromRemote() {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "gameplay/LevelData.h"
+#include "progress/LevelData.h"
 #include "platform/core/Engine.h"
 #include "platform/math/Math.h"
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/Singleton.h"
-#include "gameplay/RunCarryOver.h"
+#include "progress/RunCarryOver.h"
 #include "gameplay/SDLevelManager.h"
 #include "platform/core/Time.h"
 #include "platform/render/RenderSettings.h"

@@ -1,4 +1,4 @@
-#include "scenes/StartupClock.h"
+#include "app/StartupClock.h"
 
 #include <time.h>
 #include <unistd.h>

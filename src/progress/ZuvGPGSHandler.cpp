@@ -1,4 +1,4 @@
-#include "services/ZuvGPGSHandler.h"
+#include "progress/ZuvGPGSHandler.h"
 
 #include <algorithm>
 

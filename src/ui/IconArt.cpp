@@ -1,4 +1,4 @@
-#include "content/IconArt.h"
+#include "ui/IconArt.h"
 
 #include <algorithm>
 #include <cmath>

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "gameplay/LevelData.h"
+#include "progress/LevelData.h"
 #include "platform/input/Input.h"
 
 namespace scenes {

@@ -1,4 +1,4 @@
-#include "ui/MenuSystem.h"
+#include "services/MenuSystem.h"
 
 #include "ui/MenuBuild.h"
 

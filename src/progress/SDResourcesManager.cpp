@@ -1,4 +1,4 @@
-#include "gameplay/SDResourcesManager.h"
+#include "progress/SDResourcesManager.h"
 
 #include "progress/UserStorage.h"
 

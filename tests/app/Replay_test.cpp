@@ -5,7 +5,7 @@
 #include <cstring>
 #include <random>
 
-#include "scenes/Replay.h"
+#include "app/Replay.h"
 
 using namespace scenes;
 

@@ -3,7 +3,7 @@
 #pragma once
 #include <vector>
 
-#include "gameplay/PipeSkin.h"
+#include "progress/PipeSkin.h"
 #include "platform/core/Component.h"
 #include "platform/render/Material.h"
 #include "progress/SkinCondition.h"

@@ -2,6 +2,7 @@
 // built-in default; the remote values land in the preferences once a fetch has finished.
 #pragma once
 #include <cstdint>
+#include <string>
 
 namespace Zuv {
 
@@ -38,8 +39,10 @@ public:
     static int32_t GetPleaseRatePopUp();
     static void SetPleaseRatePopUp(int32_t v);
 
-    // Registers the six remote keys with their current values as the client's defaults.
-    static void AddToRemote();
+    // Registers the six remote keys with their current values as the client's defaults, through the
+    // remote-settings manager's `addDefault`.
+    using AddDefault = void (*)(const std::string& key, int32_t value);
+    static void AddToRemote(AddDefault addDefault);
     // Copies the client's current values into the preferences (and logs each).
     static void UpdateFromRemote();
 };

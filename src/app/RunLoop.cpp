@@ -1,17 +1,17 @@
-#include "scenes/RunLoop.h"
+#include "app/RunLoop.h"
 
 #include <cstdio>
 #include <memory>
 #include <optional>
 
 #include "gameplay/AutoPilot.h"
-#include "gameplay/RunCarryOver.h"
+#include "progress/RunCarryOver.h"
 #include "gameplay/SDLevelManager.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
 #include "scenes/GameScenes.h"
 #include "scenes/IngameScene.h"
-#include "scenes/ReplaySession.h"
+#include "app/ReplaySession.h"
 #include "services/ZuvAdsHandler.h"
 
 namespace scenes {

@@ -1,4 +1,4 @@
-#include "gameplay/LevelData.h"
+#include "progress/LevelData.h"
 
 #include "platform/math/Random.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/input/Input.h"
-#include "scenes/Replay.h"
+#include "app/Replay.h"
 
 namespace Snake {
 class SDLevelManager;

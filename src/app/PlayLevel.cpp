@@ -1,4 +1,4 @@
-#include "scenes/PlayLevel.h"
+#include "app/PlayLevel.h"
 
 #include <cstdio>
 

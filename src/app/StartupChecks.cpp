@@ -1,4 +1,4 @@
-#include "scenes/StartupChecks.h"
+#include "app/StartupChecks.h"
 
 #include <cstdio>
 

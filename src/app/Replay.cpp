@@ -1,4 +1,4 @@
-#include "scenes/Replay.h"
+#include "app/Replay.h"
 
 #include <cstring>
 

@@ -10,7 +10,7 @@
 #include "support/SceneFixture.h"
 #include "ui/MenuServices.h"
 #include "ui/RadiusRaycaster.h"
-#include "ui/MenuSystem.h"
+#include "services/MenuSystem.h"
 #include "ui/UIHandler.h"
 #include "ui/UIHome.h"
 #include "ui/UILeaderboard.h"
