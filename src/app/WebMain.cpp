@@ -14,6 +14,7 @@
 #include "app/StartupChecks.h"
 #include "app/StartupClock.h"
 #include "content/AssetFolder.h"
+#include "gameplay/AutoPilot.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -37,7 +38,7 @@ namespace {
 
 struct PageOptions {
     bool autoplay = false;
-    bool badPilot = false;
+    std::string pilot; // the pilot's style, as the desktop's --autoplay names it
     long runs = -1;
     uint32_t seed = 0;
     bool log = false, mute = false, offline = false;
@@ -60,9 +61,9 @@ PageOptions ParseQuery(int argc, char** argv) {
         const std::string_view value = eq == std::string_view::npos ? std::string_view() : arg.substr(eq + 1);
         const bool on = value.empty() || value == "1" || value == "true";
         long long n = 0;
-        if (key == "autoplay" && (value.empty() || value == "good" || value == "bad")) {
+        if (key == "autoplay" && (value.empty() || Snake::AutoPilot::Style::Parse(std::string(value)))) {
             o.autoplay = true;
-            o.badPilot = value == "bad";
+            o.pilot = std::string(value);
         } else if (key == "runs" && Number(value, 1, 1000000, n)) {
             o.runs = long(n);
         } else if (key == "seed" && Number(value, 0, 4294967295LL, n)) {
@@ -152,7 +153,7 @@ int main(int argc, char** argv) {
     if (opt.autoplay) window->steering().SetInner(page->pilotInput);
     scenes::RunLoopOptions run;
     run.autoplay = opt.autoplay;
-    run.badPilot = opt.badPilot;
+    run.pilot = opt.pilot;
     run.runs = opt.runs;
     run.seed = opt.seed;
     page->runs = std::make_unique<scenes::RunSession>(opt.autoplay ? &page->pilotInput : nullptr, run);
