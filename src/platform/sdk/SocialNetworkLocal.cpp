@@ -243,7 +243,7 @@ void SocialNetworkLocal::AppRequest(const AppRequestParams& request, SocialCallb
 void SocialNetworkLocal::AppInvite(const std::string& appLinkUrl, const std::string& previewImageUrl,
                                    SocialCallback done) {
     Dialog(
-        [this, appLinkUrl, previewImageUrl] {
+        [appLinkUrl, previewImageUrl] {
             if (Device::Get().offline()) return Error("Network unreachable");
             if (appLinkUrl.empty()) return Error("An app link address is required");
             Log::Info(
