@@ -83,6 +83,7 @@ struct Options {
     int adLatencyMs = 300;
     bool promo = false;
     std::string promoHost;
+    bool adCheck = false; // developer: tap every advert as a player would and count who got the taps
 };
 
 // A replay file read and checked; the caller exits 2 when it is refused.
@@ -250,6 +251,7 @@ int RunHeadless(const Options& opt) {
     run.firstScene = FirstScene(opt);
     run.autoplay = opt.autoplay;
     run.badPilot = opt.autoplayMode == "bad";
+    run.adCheck = opt.adCheck;
     run.runs = opt.runs;
     // Without a stop condition a plain start shows 600 frames; the pilot plays on.
     run.frames = opt.frames >= 0 ? opt.frames : (run.autoplay || opt.runs > 0 ? -1 : 600);
@@ -364,6 +366,7 @@ int RunWindow(const Options& opt, int width, int height, float sceneScale) {
     scenes::RunLoopOptions run;
     run.autoplay = opt.autoplay;
     run.badPilot = opt.autoplayMode == "bad";
+    run.adCheck = opt.adCheck;
     run.runs = opt.runs;
     run.frames = opt.frames;
     run.seed = opt.seed;
@@ -446,6 +449,10 @@ int main(int argc, char** argv) {
                    "With --screenshot FILE: write FILE-MOMENT.png the first time each moment happens "
                    "(ready, first-pass, fever, win-panel, lose-panel, level-up; comma-separated)")
         ->needs(shot);
+    app.add_flag("--ad-check", opt.adCheck,
+                 "With --autoplay: tap each advert's middle, press keys, then tap its close button once; at "
+                 "the end print the counts (ads, closed at the first tap, runs started or frames played "
+                 "under an ad) as one JSON line");
     app.add_option("--record", opt.record, "Write a replay of every run of the session to FILE");
     app.add_option("--replay", opt.replay,
                    "Play the replay FILE back (headless or in the window) and check it");
@@ -488,6 +495,7 @@ int main(int argc, char** argv) {
     if (!opt.record.empty() && !opt.replay.empty()) return Fail("--record and --replay cannot be combined");
     if (!opt.replay.empty() && opt.autoplay)
         return Fail("--replay plays the recorded input; drop --autoplay");
+    if (opt.adCheck && !opt.autoplay) return Fail("--ad-check taps adverts during --autoplay sessions; add it");
     if (!opt.record.empty() && (opt.record.back() == '/' || std::filesystem::is_directory(opt.record)))
         return Fail("--record wants a file name, not a folder");
     if (app.count("--data-dir") && opt.dataDir.empty()) return Fail("--data-dir wants a folder name");
@@ -519,7 +527,8 @@ int main(int argc, char** argv) {
     platform::HouseAdsSettings ads;
     ads.fillRate = opt.adFill;
     ads.latencyMs = opt.adLatencyMs;
-    ads.autoCloseSeconds = opt.autoplay ? 1.f : 0.f; // the pilot does not tap adverts away
+    // The pilot does not tap adverts away; the ad check does.
+    ads.autoCloseSeconds = opt.autoplay && !opt.adCheck ? 1.f : 0.f;
     // Adverts arrive on the wall clock from another thread: a recorded session plays without them, so
     // that its playback meets exactly the same frames.
     if (!opt.record.empty() || !opt.replay.empty()) ads.fillRate = 0;

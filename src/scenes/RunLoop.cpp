@@ -7,6 +7,7 @@
 #include "gameplay/AutoPilot.h"
 #include "gameplay/RunCarryOver.h"
 #include "gameplay/SDLevelManager.h"
+#include "scenes/AdTapCheck.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
 #include "scenes/GameScenes.h"
@@ -69,6 +70,8 @@ int RunLoop(const std::function<bool()>& step, platform::ScriptedInput* pilotInp
             options.badPilot ? Snake::AutoPilot::Skill::Bad : Snake::AutoPilot::Skill::Good,
             options.seed ? options.seed : 7u,
             options.pilotKeys ? Snake::AutoPilot::Controls::Keys : Snake::AutoPilot::Controls::Pointer);
+    std::unique_ptr<AdTapCheck> adCheck;
+    if (options.adCheck && pilotInput) adCheck = std::make_unique<AdTapCheck>();
     long finished = 0;
     std::unique_ptr<ReplayRecorder> recorder;
     if (!options.record.empty())
@@ -84,6 +87,7 @@ int RunLoop(const std::function<bool()>& step, platform::ScriptedInput* pilotInp
     long afterLast = 0;
     for (long f = 0; options.frames < 0 || f < options.frames; ++f) {
         if (pilot) pilot->Update(*pilotInput, platform::Screen::width(), platform::Screen::height());
+        if (adCheck) adCheck->Update(*pilotInput);
         if (!step()) break;
         if (recorder) recorder->AfterFrame();
         lines.AfterFrame();
@@ -94,6 +98,7 @@ int RunLoop(const std::function<bool()>& step, platform::ScriptedInput* pilotInp
         }
     }
     lines.Print();
+    if (adCheck) std::printf("%s\n", adCheck->SummaryJson().c_str());
     SDLevelManager::OnRunFinished() = nullptr;
     if (recorder && !recorder->Flush()) {
         std::fprintf(stderr, "vorlix: could not write the replay to %s\n", options.record.c_str());
