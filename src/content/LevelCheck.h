@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "content/ObstacleCatalogue.h"
-#include "gameplay/LevelData.h"
+#include "progress/LevelData.h"
 
 namespace content {
 

@@ -7,7 +7,7 @@
 #include "content/ProceduralMeshes.h"
 #include "content/TubeGeometry.h"
 #include "gameplay/RotLimitObjBehaviour.h"
-#include "content/IconArt.h"
+#include "ui/IconArt.h"
 #include "gameplay/SDDiamondPickup.h"
 #include "gameplay/SDObstacle.h"
 #include "gameplay/SDObstacleResources.h"

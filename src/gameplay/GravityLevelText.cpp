@@ -1,7 +1,7 @@
 #include "gameplay/GravityLevelText.h"
 
 #include "gameplay/GravityObj.h"
-#include "gameplay/RunCarryOver.h"
+#include "progress/RunCarryOver.h"
 #include "gameplay/SDLevelManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/math/Random.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "gameplay/LevelData.h"
+#include "progress/LevelData.h"
 
 namespace Snake {
 

@@ -9,6 +9,9 @@ namespace Snake {
 void SDGameManager::Awake() {
     ZuvGameManager::Awake();
     I = this;
+    Zuv::MenuServices::hooks().skinCatalogue = []() -> SDResourcesManager* {
+        return I && I->m_rsManager ? I->m_rsManager.get() : nullptr;
+    };
     if (m_rsManager) m_rsManager->CheckFreeSkins();
 }
 

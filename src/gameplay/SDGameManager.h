@@ -1,7 +1,7 @@
 // The game scene's game manager: owns the skin resources, makes sure free skins are owned, offers
 // rewarded videos (bookkeeping in its base) and shows a loaded interstitial when the game quits.
 #pragma once
-#include "gameplay/SDResourcesManager.h"
+#include "progress/SDResourcesManager.h"
 #include "services/ZuvGameManager.h"
 
 namespace Snake {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "gameplay/ColorParten.h"
-#include "gameplay/LevelData.h"
+#include "progress/LevelData.h"
 #include "platform/core/Component.h"
 #include "platform/core/Prefab.h"
 #include "platform/core/Transform.h"

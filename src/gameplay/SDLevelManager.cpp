@@ -8,7 +8,7 @@
 #include "fx/ZuvTextPopup.h"
 #include "fx/ZuvTextPopupHandler.h"
 #include "gameplay/CameraFollow.h"
-#include "gameplay/RunCarryOver.h"
+#include "progress/RunCarryOver.h"
 #include "gameplay/SDGameManager.h"
 #include "gameplay/SDLevelEntity.h"
 #include "gameplay/SDLevelProgressMeter.h"
@@ -32,6 +32,7 @@
 #include "progress/UserStorage.h"
 #include "services/FacebookHandler.h"
 #include "services/ZuvAdsHandler.h"
+#include "services/ZuvCrossPromotionHandler.h"
 #include "ui/UIHandler.h"
 #include "ui/UIHome.h"
 #include "ui/UIZuvRatePopup.h"
@@ -92,6 +93,9 @@ void SDLevelManager::PlaySound(std::string_view name, float volume) {
 void SDLevelManager::Awake() {
     I = this;
     SDRunContext::I = this;
+    Zuv::ZuvCrossPromotionHandler::HomeShows() = [] {
+        return I && I->IsGameReady() && !I->IsGameStarted();
+    };
     Physics::SetGravity(Vector3(0, -9.81f, 0) * m_gravityScale);
     SetShown(m_winPanel, false);
     SetShown(m_losePanel, false);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "gameplay/ColorParten.h"
-#include "gameplay/LevelData.h"
+#include "progress/LevelData.h"
 #include "gameplay/SDRunContext.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "gameplay/LevelData.h"
+#include "progress/LevelData.h"
 #include "platform/core/Component.h"
 #include "platform/core/Prefab.h"
 #include "platform/render/MeshRenderer.h"

@@ -2,7 +2,7 @@
 
 #include "foundation/ZuvHelper.h"
 #include "gameplay/GravityObj.h"
-#include "gameplay/RunCarryOver.h"
+#include "progress/RunCarryOver.h"
 #include "gameplay/SDLevelManager.h"
 #include "gameplay/SDSnakeMovement.h"
 #include "platform/core/GameObject.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "gameplay/RunCarryOver.h"
+#include "progress/RunCarryOver.h"
 #include "gameplay/SDLevelManager.h"
 #include "gameplay/SDPlayer.h"
 #include "platform/core/Time.h"

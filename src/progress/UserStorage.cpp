@@ -4,7 +4,7 @@
 #include "platform/core/Notice.h"
 #include "platform/storage/Prefs.h"
 #include "progress/ZuvSaver.h"
-#include "services/ZuvGPGSHandler.h"
+#include "progress/ZuvGPGSHandler.h"
 
 namespace Zuv {
 

@@ -6,7 +6,7 @@
 #include "content/RingRecipes.h"
 #include "content/TrackRecipe.h"
 #include "fx/FadeOutScreen.h"
-#include "gameplay/RunCarryOver.h"
+#include "progress/RunCarryOver.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/Synth.h"
 #include "platform/core/Engine.h"
@@ -31,7 +31,7 @@
 #include "services/ZuvFirstLoader.h"
 #include "services/ZuvGameLoader.h"
 #include "services/ZuvLogoHandler.h"
-#include "ui/MenuSystem.h"
+#include "services/MenuSystem.h"
 #include "ui/UIArt.h"
 
 namespace scenes {

@@ -47,7 +47,7 @@
 #include "scenes/IngameSceneSounds.h"
 #include "scenes/IngameSceneTrack.h"
 #include "ui/MenuServices.h"
-#include "ui/MenuSystem.h"
+#include "services/MenuSystem.h"
 
 #include "scenes/IngameSceneParts.h"
 

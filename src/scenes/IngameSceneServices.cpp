@@ -6,7 +6,7 @@
 #include "platform/sdk/GameServices.h"
 #include "platform/sdk/GameServicesLocal.h"
 #include "progress/UserStorage.h"
-#include "services/ZuvGPGSHandler.h"
+#include "progress/ZuvGPGSHandler.h"
 #include "ui/MenuServices.h"
 #include "ui/UIHandler.h"
 #include "ui/UILeaderboard.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "content/IconArt.h"
+#include "ui/IconArt.h"
 #include "platform/core/Log.h"
 #include "platform/core/Notice.h"
 #include "platform/storage/Resources.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "gameplay/ColorParten.h"
-#include "gameplay/PipeSkin.h"
+#include "progress/PipeSkin.h"
 #include "platform/render/Texture.h"
 #include "progress/SkinCondition.h"
 

@@ -48,7 +48,7 @@
 #include "scenes/IngameSceneSounds.h"
 #include "scenes/IngameSceneTrack.h"
 #include "ui/MenuServices.h"
-#include "ui/MenuSystem.h"
+#include "services/MenuSystem.h"
 
 namespace scenes::ingame {
 

@@ -3,7 +3,7 @@
 #pragma once
 #include <vector>
 
-#include "gameplay/LevelData.h"
+#include "progress/LevelData.h"
 #include "gameplay/SDLevelEntity.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Material.h"

@@ -6,7 +6,7 @@
 #include "platform/core/Log.h"
 #include "platform/sdk/RemoteConfigClient.h"
 #include "services/HRemoteCfg.h"
-#include "services/ZuvRemoteCfgs.h"
+#include "progress/ZuvRemoteCfgs.h"
 
 namespace Zuv {
 
@@ -66,7 +66,7 @@ void FiBManager::Start() {
 }
 
 void FiBManager::PreSetupRemote() {
-    ZuvRemoteCfgs::AddToRemote();
+    ZuvRemoteCfgs::AddToRemote(&FiBManager::AddDefaultRemoteCfg);
 }
 
 void FiBManager::InitializeRemote() {

@@ -2,12 +2,12 @@
 
 #include "platform/core/GameObject.h"
 #include "services/ZuvAdsHandler.h"
-#include "services/ZuvRemoteCfgs.h"
+#include "progress/ZuvRemoteCfgs.h"
 
 namespace Zuv {
 
 void GFiBManager::PreSetupRemote() {
-    ZuvRemoteCfgs::AddToRemote();
+    ZuvRemoteCfgs::AddToRemote(&FiBManager::AddDefaultRemoteCfg);
     ZuvAdsHandler::Initialize();
 }
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "gameplay/RunCarryOver.h"
+#include "progress/RunCarryOver.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
 

@@ -3,11 +3,11 @@
 #include <exception>
 #include <string>
 
-#include "gameplay/RunCarryOver.h"
+#include "progress/RunCarryOver.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "services/ZuvGoogleAdsHandler.h"
-#include "services/ZuvRemoteCfgs.h"
+#include "progress/ZuvRemoteCfgs.h"
 #include "ui/MenuServices.h"
 
 namespace Zuv {

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <exception>
 
-#include "gameplay/SDLevelManager.h"
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/device/Device.h"
@@ -73,6 +73,16 @@ void ZuvCrossPromotionHandler::Awake() {
     m_finished = false;
 }
 
+namespace {
+struct HomeShowsProbe {
+    std::function<bool()> ask;
+};
+} // namespace
+
+std::function<bool()>& ZuvCrossPromotionHandler::HomeShows() {
+    return Engine::Current().State<HomeShowsProbe>().ask;
+}
+
 void ZuvCrossPromotionHandler::Start() {
     StartCoroutine(StartDownload());
 }
@@ -80,8 +90,8 @@ void ZuvCrossPromotionHandler::Start() {
 void ZuvCrossPromotionHandler::Update() {
     if (!s_openPageWhenAvailable || !IsAvailable()) return;
     // Over home once the run is ready: before that, the run's start hides every page again.
-    const Snake::SDLevelManager* run = Snake::SDLevelManager::I;
-    if (!run || !run->IsGameReady() || run->IsGameStarted()) return;
+    const auto& homeShows = HomeShows();
+    if (!homeShows || !homeShows()) return;
     if (UIZuvCrossPromotion* page = UIZuvCrossPromotion::instance)
         if (page->OpenNow()) s_openPageWhenAvailable = false;
 }

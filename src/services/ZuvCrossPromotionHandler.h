@@ -3,6 +3,7 @@
 // the apps whose video is ready. The promotion pages ask it for apps; installed apps are never shown.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -77,6 +78,9 @@ public:
 
     // Developer flag --promo: the full-screen page opens over home once a video is ready and home shows.
     static inline bool s_openPageWhenAvailable = false;
+    // Set by the run controller for the current engine: whether home shows (the run is ready and not
+    // started yet); unset, it does not.
+    static std::function<bool()>& HomeShows();
 
     void Awake() override;
     void Start() override;

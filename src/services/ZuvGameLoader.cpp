@@ -4,7 +4,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
-#include "ui/MenuSystem.h"
+#include "services/MenuSystem.h"
 #include "ui/UIHandler.h"
 #include "ui/theLocalizer.h"
 

@@ -5,6 +5,10 @@
 #include <functional>
 #include <string>
 
+namespace Snake {
+class SDResourcesManager;
+}
+
 namespace Zuv {
 
 class MenuServices {
@@ -35,6 +39,8 @@ public:
         std::function<void()> resetGame;
         // Set by the menus once the text notice page exists: a one-button notice over everything.
         std::function<void(const std::string& text, const std::string& button)> showTextNotice;
+        // Set by the game manager: the live game's skin catalogue, or null while there is none.
+        std::function<Snake::SDResourcesManager*()> skinCatalogue;
     };
     // The current engine's hooks: a fresh engine starts with none set.
     static Hooks& hooks();

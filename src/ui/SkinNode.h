@@ -1,7 +1,7 @@
 // The list nodes of the skins page: one snake skin (icon, state text, tick, lock frame, and the unlock
 // condition with its progress) or one vortex skin (icon and tick).
 #pragma once
-#include "gameplay/PipeSkin.h"
+#include "progress/PipeSkin.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "progress/SkinCondition.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "content/IconArt.h"
+#include "ui/IconArt.h"
 #include "platform/ui/ProceduralSprites.h"
 
 namespace Zuv {

@@ -1,10 +1,9 @@
 #include "ui/UISkins.h"
 
-#include "gameplay/SDGameManager.h"
-#include "gameplay/SDResourcesManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "progress/SDResourcesManager.h"
 #include "progress/UserStorage.h"
 #include "ui/MenuServices.h"
 #include "ui/RadiusRaycaster.h"
@@ -18,8 +17,7 @@ using namespace platform;
 
 Snake::SDResourcesManager* UISkins::Catalogue() const {
     if (m_rsManager) return m_rsManager.get();
-    if (Snake::SDGameManager::I && Snake::SDGameManager::I->m_rsManager)
-        return Snake::SDGameManager::I->m_rsManager.get();
+    if (auto& live = MenuServices::hooks().skinCatalogue) return live();
     return nullptr;
 }
 

@@ -1,13 +1,13 @@
 #include "ui/UIZuvRatePopup.h"
 
-#include "gameplay/RunCarryOver.h"
+#include "progress/RunCarryOver.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/storage/Prefs.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
-#include "services/ZuvRemoteCfgs.h"
+#include "progress/ZuvRemoteCfgs.h"
 #include "ui/MenuServices.h"
 #include "ui/UIArt.h"
 

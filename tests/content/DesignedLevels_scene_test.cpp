@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "content/DesignedLevels.h"
-#include "gameplay/RunCarryOver.h"
+#include "progress/RunCarryOver.h"
 #include "gameplay/SDLevelEntity.h"
 #include "gameplay/SDLevelManager.h"
 #include "gameplay/SDObstacle.h"

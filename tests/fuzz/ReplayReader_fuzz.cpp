@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "scenes/Replay.h"
+#include "app/Replay.h"
 
 namespace {
 void Require(bool ok) {

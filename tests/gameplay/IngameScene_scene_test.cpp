@@ -8,7 +8,7 @@
 #include "fx/ZuvAudioManager.h"
 #include "fx/ZuvTextPopupHandler.h"
 #include "gameplay/CameraFollow.h"
-#include "gameplay/RunCarryOver.h"
+#include "progress/RunCarryOver.h"
 #include "gameplay/SDCollitionDetect.h"
 #include "gameplay/SDLevelEntity.h"
 #include "gameplay/SDLevelManager.h"

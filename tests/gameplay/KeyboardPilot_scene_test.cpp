@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "gameplay/AutoPilot.h"
-#include "gameplay/RunCarryOver.h"
+#include "progress/RunCarryOver.h"
 #include "gameplay/SDLevelManager.h"
 #include "gameplay/SDSnakeMovement.h"
 #include "platform/sdk/HouseAdsNetwork.h"

@@ -2,7 +2,7 @@
 // unlock conditions.
 #include <gtest/gtest.h>
 
-#include "gameplay/SDResourcesManager.h"
+#include "progress/SDResourcesManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/storage/Resources.h"
 #include "progress/UserStorage.h"

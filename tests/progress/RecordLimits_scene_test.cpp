@@ -4,12 +4,12 @@
 
 #include <cstdint>
 
-#include "gameplay/RunCarryOver.h"
+#include "progress/RunCarryOver.h"
 #include "gameplay/SDLevelEntity.h"
 #include "gameplay/SDLevelManager.h"
 #include "gameplay/SDObstacle.h"
 #include "gameplay/SDPlayer.h"
-#include "gameplay/SDResourcesManager.h"
+#include "progress/SDResourcesManager.h"
 #include "gameplay/SDSnakeMovement.h"
 #include "platform/core/GameObject.h"
 #include "progress/UserStorage.h"

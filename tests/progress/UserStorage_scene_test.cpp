@@ -14,7 +14,7 @@
 #include "platform/storage/Prefs.h"
 #include "progress/UserData.h"
 #include "progress/ZuvSaver.h"
-#include "services/ZuvGPGSHandler.h"
+#include "progress/ZuvGPGSHandler.h"
 #include "support/SceneFixture.h"
 
 namespace {

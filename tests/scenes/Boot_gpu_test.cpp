@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "gameplay/RunCarryOver.h"
+#include "progress/RunCarryOver.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/GameObject.h"
 #include "platform/host/SdlHost.h"

@@ -7,7 +7,7 @@
 
 #include "fx/FadeOutScreen.h"
 #include "fx/ZuvMusicSave.h"
-#include "gameplay/RunCarryOver.h"
+#include "progress/RunCarryOver.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
@@ -20,7 +20,7 @@
 #include "services/LoadingGame.h"
 #include "services/ZuvGameLoader.h"
 #include "support/SceneFixture.h"
-#include "ui/MenuSystem.h"
+#include "services/MenuSystem.h"
 #include "ui/UIHandler.h"
 #include "ui/theLocalizer.h"
 

@@ -10,7 +10,7 @@
 #include "foundation/Singleton.h"
 #include "fx/ZuvTextPopup.h"
 #include "fx/ZuvTextPopupHandler.h"
-#include "gameplay/RunCarryOver.h"
+#include "progress/RunCarryOver.h"
 #include "gameplay/SDLevelManager.h"
 #include "gameplay/SDLevelProgressMeter.h"
 #include "gameplay/SDLevelSlider.h"

@@ -2,7 +2,7 @@
 // bests, the back key, and the sound switch reaching the audio output.
 #include <gtest/gtest.h>
 
-#include "gameplay/RunCarryOver.h"
+#include "progress/RunCarryOver.h"
 #include "gameplay/SDLevelManager.h"
 #include "gameplay/SDSnakeMovement.h"
 #include "platform/audio/AudioSystem.h"

@@ -19,7 +19,7 @@
 #include "services/ZuvStreamVideo.h"
 #include "support/SceneFixture.h"
 #include "support/TestClips.h"
-#include "ui/MenuSystem.h"
+#include "services/MenuSystem.h"
 #include "ui/UIHandler.h"
 
 using namespace platform;

@@ -14,7 +14,7 @@
 #include "platform/storage/Prefs.h"
 #include "services/FiBManager.h"
 #include "services/HRemoteCfg.h"
-#include "services/ZuvRemoteCfgs.h"
+#include "progress/ZuvRemoteCfgs.h"
 #include "support/HttpServerProcess.h"
 #include "support/SceneFixture.h"
 

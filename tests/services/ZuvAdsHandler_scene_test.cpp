@@ -16,7 +16,7 @@
 #include "services/AdUnitIds.h"
 #include "services/ZuvAdsNotice.h"
 #include "services/ZuvGoogleAdsHandler.h"
-#include "services/ZuvRemoteCfgs.h"
+#include "progress/ZuvRemoteCfgs.h"
 #include "support/SceneFixture.h"
 #include "ui/MenuServices.h"
 

@@ -1,5 +1,5 @@
 // Sign-in rules, pending posts and the asynchronous delivery of the game-services stand-in.
-#include "services/ZuvGPGSHandler.h"
+#include "progress/ZuvGPGSHandler.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "support/SceneFixture.h"
 #include "ui/MenuFocus.h"
 #include "ui/MenuServices.h"
-#include "ui/MenuSystem.h"
+#include "services/MenuSystem.h"
 #include "ui/UIHandler.h"
 #include "ui/UIHome.h"
 #include "ui/UISettings.h"

@@ -14,7 +14,7 @@
 #include "scenes/GameScenes.h"
 #include "scenes/IngameScene.h"
 #include "support/SceneFixture.h"
-#include "ui/MenuSystem.h"
+#include "services/MenuSystem.h"
 #include "ui/PauseOverlay.h"
 #include "ui/UIHandler.h"
 #include "ui/UIHome.h"

@@ -10,7 +10,7 @@
 
 #include "fx/ZuvAudioManager.h"
 #include "gameplay/AutoPilot.h"
-#include "gameplay/RunCarryOver.h"
+#include "progress/RunCarryOver.h"
 #include "gameplay/SDGameManager.h"
 #include "gameplay/SDLevelManager.h"
 #include "gameplay/SDPlayer.h"

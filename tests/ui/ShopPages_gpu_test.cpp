@@ -9,9 +9,9 @@
 #include <memory>
 #include <string>
 
-#include "content/IconArt.h"
+#include "ui/IconArt.h"
 #include "foundation/Singleton.h"
-#include "gameplay/RunCarryOver.h"
+#include "progress/RunCarryOver.h"
 #include "gameplay/SDLevelManager.h"
 #include "gameplay/SDSnakeMovement.h"
 #include "platform/core/GameObject.h"

@@ -2,7 +2,7 @@
 // the tabs, the balance label; the text notice, the message box and the rating prompt.
 #include <gtest/gtest.h>
 
-#include "gameplay/SDResourcesManager.h"
+#include "progress/SDResourcesManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/device/Device.h"
@@ -16,7 +16,7 @@
 #include "services/ZuvAdsHandler.h"
 #include "support/SceneFixture.h"
 #include "ui/MenuServices.h"
-#include "ui/MenuSystem.h"
+#include "services/MenuSystem.h"
 #include "ui/SkinNode.h"
 #include "ui/UIHandler.h"
 #include "ui/UIHome.h"

@@ -1,0 +1,14 @@
+#include "server/storage/SqliteStorage.h"
+#include "server/storage/Storage.h"
+
+namespace server {
+
+std::unique_ptr<Storage> OpenStorage(const std::string& url, std::string& error) {
+    const std::string sqlitePrefix = "sqlite:";
+    if (url.rfind(sqlitePrefix, 0) == 0) return SqliteStorage::Open(url.substr(sqlitePrefix.size()), error);
+    if (url.find("://") == std::string::npos) return SqliteStorage::Open(url, error);
+    error = "unknown store: " + url.substr(0, url.find("://")) + " (known: sqlite:DIR)";
+    return nullptr;
+}
+
+} // namespace server

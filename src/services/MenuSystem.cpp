@@ -1,0 +1,140 @@
+#include "services/MenuSystem.h"
+
+#include "ui/MenuBuild.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/UI.h"
+#include "services/CrossPromotionPages.h"
+#include "ui/RadiusRaycastHandler.h"
+#include "ui/RadiusRaycaster.h"
+#include "ui/RadiusTouchUI.h"
+#include "ui/ShopPages.h"
+#include "ui/UIArt.h"
+#include "ui/MenuFocus.h"
+#include "ui/PauseOverlay.h"
+#include "ui/UIHandler.h"
+#include "ui/UIHome.h"
+#include "ui/UILeaderboard.h"
+#include "ui/UIMovHelper.h"
+#include "ui/UISettings.h"
+#include "ui/ZuvEventSysHandler.h"
+
+namespace Zuv {
+
+using namespace platform;
+
+namespace {
+
+using namespace MenuBuild;
+
+// A switch row: caption on the left, an ON pill on the right with an OFF cover shown while off.
+GameObject* SwitchRow(Transform& panel, const char* name, const char* caption, float y) {
+    AddText(panel, "Caption", caption, 52, {0.5f, 0.5f}, {-130, y}, {420, 120}, true)->alignment =
+        TextAnchor::MiddleLeft;
+    auto* go = Node(name, panel, {0.5f, 0.5f}, {200, y}, {230, 110});
+    AddImage(go, UIArt::Pill(), UIArt::GOOD, true);
+    go->AddComponent<Button>();
+    go->AddComponent<RadiusTouchUI>();
+    AddText(go->transform(), "On", "ON", 46, {0.5f, 0.5f}, {0, 0}, {230, 110});
+    auto* off = Node("OffIcon", go->transform(), {0.5f, 0.5f}, {0, 0}, {230, 110});
+    AddImage(off, UIArt::Pill(), UIArt::MUTED, true)->raycastTarget = false;
+    AddText(off->transform(), "Off", "OFF", 46, {0.5f, 0.5f}, {0, 0}, {230, 110});
+    return off;
+}
+
+void BuildHome(Transform& root) {
+    auto* page = PageObject("UIHome", root, 1);
+    Transform& t = page->transform();
+    auto* title = Node("Title", t, {0.5f, 1}, {0, -690}, {1000, 260});
+    title->AddComponent<UIMovHelper>();
+    Node("markerOut", title->transform(), {0.5f, 0.5f}, {0, 500}, {0, 0});
+    AddText(title->transform(), "Logo", "VORLIX", 190, {0.5f, 0.5f}, {0, 20}, {1000, 240})->shadowOffset = {
+        0, -10};
+    AddText(title->transform(), "Tagline", "spin  \xC2\xB7  slip  \xC2\xB7  grow", 46, {0.5f, 0}, {0, -20},
+            {900, 70}, false, UIArt::ACCENT);
+    auto* bar = Node("Buttons", t, {0.5f, 0}, {0, 330}, {1000, 260});
+    bar->AddComponent<UIMovHelper>();
+    Node("markerOut", bar->transform(), {0.5f, 0.5f}, {0, -600}, {0, 0});
+    Transform& b = bar->transform();
+    RoundButton("SkinButton", b, {0.5f, 0.5f}, {-300, 0}, "\xE2\x9D\x96", "SKINS", UIArt::HOT);        // ❖
+    RoundButton("LeaderboardButton", b, {0.5f, 0.5f}, {0, 0}, "\xE2\x98\x85", "RANKS", UIArt::ACCENT); // ★
+    RoundButton("SettingsButton", b, {0.5f, 0.5f}, {300, 0}, "\xE2\x9A\x99", "SETTINGS", UIArt::COOL); // ⚙
+    auto* rate = RoundButton("RateButton", t, {1, 1}, {-120, -120}, "\xE2\x99\xA5", "RATE", UIArt::GOOD);
+    auto* reset = RoundButton("ResetButton", t, {0, 1}, {120, -120}, "\xE2\x86\xBA", "RESET", UIArt::MUTED);
+    ShopPages::AddBalance(t, -190, -110);
+    auto* home = page->AddComponent<UIHome>();
+    home->m_rateButton = &rate->gameObject();
+    home->m_resetButton = &reset->gameObject();
+}
+
+void BuildSettings(Transform& root) {
+    auto* page = PageObject("UISettings", root, 10);
+    Transform& panel = ModalPanel(page, {800, 620}, "SETTINGS")->transform();
+    GameObject* vibrateOff = SwitchRow(panel, "VibrateButton", "VIBRATION", 70);
+    GameObject* soundOff = SwitchRow(panel, "SoundButton", "SOUND", -110);
+    auto* settings = page->AddComponent<UISettings>();
+    settings->m_vibrateOffIcon = vibrateOff;
+    settings->m_soundOffIcon = soundOff;
+}
+
+void BuildLeaderboard(Transform& root) {
+    auto* page = PageObject("UILeaderboard", root, 10);
+    Transform& panel = ModalPanel(page, {860, 760}, "LEADERBOARDS")->transform();
+    auto* board = page->AddComponent<UILeaderboard>();
+    const float ys[] = {140, -40};
+    const Color tints[] = {UIArt::ACCENT, UIArt::COOL};
+    for (int i = 0; i < 2; ++i) {
+        auto* row = Node("Row", panel, {0.5f, 0.5f}, {0, ys[i]}, {740, 150});
+        AddImage(row, UIArt::Panel(), Color(1, 1, 1, 0.08f), true)->raycastTarget = false;
+        auto* title =
+            AddText(row->transform(), "Title", "", 44, {0, 0.5f}, {40, 0}, {420, 120}, true, tints[i]);
+        title->rectTransform()->SetPivot({0, 0.5f});
+        title->alignment = TextAnchor::MiddleLeft;
+        auto* value = AddText(row->transform(), "Value", "", 72, {1, 0.5f}, {-40, 0}, {300, 120});
+        value->rectTransform()->SetPivot({1, 0.5f});
+        value->alignment = TextAnchor::MiddleRight;
+        board->m_rowTitles.emplace_back(title);
+        board->m_rowValues.emplace_back(value);
+    }
+    board->m_emptyText =
+        AddText(panel, "Empty", "No scores yet.\nPlay a run!", 50, {0.5f, 0.5f}, {0, 50}, {700, 200});
+    PillButton("CloseButton", panel, {0.5f, 0}, {0, 120}, {380, 120}, "OK", UIArt::GOOD);
+}
+
+} // namespace
+
+const Prefab& MenuSystem::Template() {
+    static Prefab prefab("MenuSystem", [](GameObject& root) {
+        root.AddComponent<RadiusRaycastHandler>();
+        root.AddComponent<ZuvEventSysHandler>();
+        BuildHome(root.transform());
+        BuildSettings(root.transform());
+        BuildLeaderboard(root.transform());
+        ShopPages::Build(root.transform());
+        BuildCrossPromotionPages(root.transform());
+        root.AddComponent<UIHandler>();
+        root.AddComponent<MenuFocus>();
+        root.AddComponent<PauseOverlay>();
+    });
+    return prefab;
+}
+
+UIHandler* MenuSystem::EnsureCreated() {
+    if (UIHandler::I()) return UIHandler::I();
+    return Create(Template());
+}
+
+UIHandler* MenuSystem::Create(const platform::Prefab& menuTemplate) {
+    UI::Install(Engine::Current());
+    UIArt::Install();
+    Instantiate(menuTemplate);
+    ShopPages::Wire();
+    return UIHandler::I();
+}
+
+} // namespace Zuv
