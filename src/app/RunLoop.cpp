@@ -7,7 +7,7 @@
 #include "gameplay/AutoPilot.h"
 #include "progress/RunCarryOver.h"
 #include "gameplay/SDLevelManager.h"
-#include "scenes/AdTapCheck.h"
+#include "app/AdTapCheck.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
 #include "scenes/GameScenes.h"

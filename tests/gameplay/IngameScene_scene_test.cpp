@@ -31,7 +31,7 @@
 #include "scenes/GameScenes.h"
 #include "scenes/IngameScene.h"
 #include "services/ZuvAdsHandler.h"
-#include "services/ZuvRemoteCfgs.h"
+#include "progress/ZuvRemoteCfgs.h"
 #include "support/SceneFixture.h"
 #include "ui/UIHandler.h"
 #include "ui/UIHome.h"

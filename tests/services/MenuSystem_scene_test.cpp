@@ -8,7 +8,7 @@
 #include "platform/ui/CanvasSystem.h"
 #include "platform/ui/Label.h"
 #include "scenes/IngameSceneServices.h"
-#include "services/ZuvGPGSHandler.h"
+#include "progress/ZuvGPGSHandler.h"
 #include "support/SceneFixture.h"
 #include "ui/MenuServices.h"
 #include "ui/RadiusRaycaster.h"

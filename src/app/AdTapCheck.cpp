@@ -1,4 +1,6 @@
-#include "scenes/AdTapCheck.h"
+#include "app/AdTapCheck.h"
+
+#include <cstdio>
 
 #include "gameplay/SDLevelManager.h"
 #include "platform/core/Engine.h"
@@ -100,11 +102,13 @@ void AdTapCheck::Update(ScriptedInput& input) {
 }
 
 std::string AdTapCheck::SummaryJson() const {
-    return "{\"adcheck\":{\"ads\":" + std::to_string(ads) + ",\"closedAtFirstTap\":" +
-           std::to_string(closedAtFirstTap) + ",\"extraCloseTaps\":" + std::to_string(extraCloseTaps) +
-           ",\"runStartsUnderAd\":" + std::to_string(runStartsUnderAd) +
-           ",\"framesPlayedUnderAd\":" + std::to_string(framesPlayedUnderAd) +
-           ",\"openAtEnd\":" + std::to_string(m_step == Step::Idle ? 0 : 1) + "}}";
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  "{\"adcheck\":{\"ads\":%d,\"closedAtFirstTap\":%d,\"extraCloseTaps\":%d,"
+                  "\"runStartsUnderAd\":%d,\"framesPlayedUnderAd\":%d,\"openAtEnd\":%d}}",
+                  ads, closedAtFirstTap, extraCloseTaps, runStartsUnderAd, framesPlayedUnderAd,
+                  m_step == Step::Idle ? 0 : 1);
+    return line;
 }
 
 } // namespace scenes
