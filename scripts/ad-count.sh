@@ -26,7 +26,10 @@ session bad "$bad" & b=$!
 wait "$g" || { echo "ad-count: the good pilot's session failed" >&2; cat "$tmp/good.err" >&2; exit 1; }
 wait "$b" || { echo "ad-count: the bad pilot's session failed" >&2; cat "$tmp/bad.err" >&2; exit 1; }
 
-field() { sed -nE 's/.*"'"$1"'":([0-9]+).*/\1/p' "$tmp/good.out" "$tmp/bad.out" | paste -sd+ | bc; }
+field() { # summed over both sessions' adcheck lines
+    grep -h '^{"adcheck":' "$tmp/good.out" "$tmp/bad.out" | sed -nE 's/.*"'"$1"'":([0-9]+).*/\1/p' |
+        paste -sd+ | bc
+}
 played=$(grep -c '^{"run":' "$tmp/good.out" "$tmp/bad.out" | awk -F: '{s += $2} END {print s}')
 shown=$(sed -nE 's/^\{"run":.*"ads":([0-9]+).*/\1/p' "$tmp/good.out" "$tmp/bad.out" | paste -sd+ | bc)
 ads=$(field ads) closed=$(field closedAtFirstTap) extra=$(field extraCloseTaps)
