@@ -7,6 +7,7 @@
 #include "gameplay/AutoPilot.h"
 #include "progress/RunCarryOver.h"
 #include "gameplay/SDLevelManager.h"
+#include "app/AdTapCheck.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
 #include "progress/UserStorage.h"
@@ -24,7 +25,8 @@ namespace {
 // (they come after the result: on the lose panel, or on the way to the next level).
 class RunLines {
 public:
-    explicit RunLines(std::string replayPath) : m_replay(std::move(replayPath)) {}
+    // `replay` names the replay file a line may mention: empty when there is none, or none was written.
+    explicit RunLines(std::function<std::string()> replay) : m_replay(std::move(replay)) {}
     ~RunLines() { Print(); }
     void Finished(const Snake::RunReport& r) {
         Print();
@@ -39,13 +41,13 @@ public:
         if (!m_unprinted) return;
         const int ads = Snake::RunCarryOver::Current().interstitialsShown - m_adsBefore;
         m_adsBefore = Snake::RunCarryOver::Current().interstitialsShown;
-        PrintRunLine(m_count, *m_unprinted, ads, m_replay);
+        PrintRunLine(m_count, *m_unprinted, ads, m_replay ? m_replay() : std::string());
         m_unprinted.reset();
     }
     long count() const { return m_count; }
 
 private:
-    std::string m_replay;
+    std::function<std::string()> m_replay;
     std::optional<Snake::RunReport> m_unprinted;
     int m_scene = -1;
     int m_adsBefore = Snake::RunCarryOver::Current().interstitialsShown;
@@ -66,7 +68,10 @@ struct RunSession::State {
     const RunLoopOptions options;
     platform::ScriptedInput* pilotInput;
     std::unique_ptr<Snake::AutoPilot> pilot;
+    std::unique_ptr<AdTapCheck> adCheck;
     std::unique_ptr<ReplayRecorder> recorder;
+    // A failed replay write is said at once, and from then on no run line names the file.
+    bool replayFailed = false;
     RunLines lines;
     long frame = 0;
     long finished = 0;
@@ -76,7 +81,16 @@ struct RunSession::State {
     bool over = false;
 
     State(platform::ScriptedInput* input, const RunLoopOptions& o)
-        : options(o), pilotInput(input), lines(o.record) {}
+        : options(o), pilotInput(input),
+          lines([this]() -> std::string { return recorder && ReplayWritten() ? options.record : std::string(); }) {}
+
+    bool ReplayWritten() {
+        if (!replayFailed && recorder && !recorder->Flush()) {
+            replayFailed = true;
+            std::fprintf(stderr, "vorlix: could not write the replay to %s\n", options.record.c_str());
+        }
+        return !replayFailed;
+    }
 };
 
 RunSession::RunSession(platform::ScriptedInput* pilotInput, const RunLoopOptions& options)
@@ -87,6 +101,7 @@ RunSession::RunSession(platform::ScriptedInput* pilotInput, const RunLoopOptions
             Snake::AutoPilot::Style::Parse(options.pilot).value_or(Snake::AutoPilot::Style{}),
             options.seed ? options.seed : 7u,
             options.pilotKeys ? Snake::AutoPilot::Controls::Keys : Snake::AutoPilot::Controls::Pointer);
+    if (options.adCheck && pilotInput) s.adCheck = std::make_unique<AdTapCheck>();
     if (!options.record.empty())
         s.recorder = std::make_unique<ReplayRecorder>(options.record, options.seed, options.firstScene);
     SDLevelManager::OnRunFinished() = [&s](const Snake::RunReport& r) {
@@ -106,6 +121,7 @@ bool RunSession::Frame(const std::function<bool()>& step) {
     if (s.options.frames >= 0 && s.frame >= s.options.frames) return false;
     ++s.frame;
     if (s.pilot) s.pilot->Update(*s.pilotInput, platform::Screen::width(), platform::Screen::height());
+    if (s.adCheck) s.adCheck->Update(*s.pilotInput);
     if (!step()) return false;
     if (s.recorder) s.recorder->AfterFrame();
     s.lines.AfterFrame();
@@ -122,11 +138,9 @@ int RunSession::Finish() {
     if (s.over) return 0;
     s.over = true;
     s.lines.Print();
+    if (s.adCheck) std::printf("%s\n", s.adCheck->SummaryJson().c_str());
     SDLevelManager::OnRunFinished() = nullptr;
-    if (s.recorder && !s.recorder->Flush()) {
-        std::fprintf(stderr, "vorlix: could not write the replay to %s\n", s.options.record.c_str());
-        return 1;
-    }
+    if (s.recorder && !s.ReplayWritten()) return 1;
     // A last try; progress the disk would not take makes the session end with its own status.
     if (auto* storage = Zuv::UserStorage::Instance(); storage && !storage->RetryUnsaved())
         return EXIT_UNSAVED;
@@ -170,7 +184,7 @@ int PlayReplay(const std::function<bool(float delta)>& stepWith, ReplayInput& in
         std::fprintf(stderr, "vorlix: the replay diverged at run %zu, frame %zu: %s\n", run, frame, what);
         return 1;
     };
-    RunLines lines(path);
+    RunLines lines([&path] { return path; });
     size_t next = 0; // the next run to start
     const SDLevelManager* runOf = nullptr;
     if (replay.runs.empty()) return 0;
