@@ -40,6 +40,7 @@
 #include "progress/SaveData.h"
 #include "progress/ZuvSaver.h"
 #include "scenes/GameScenes.h"
+#include "app/OnlineSession.h"
 #include "app/PlayLevel.h"
 #include "app/Replay.h"
 #include "app/ReplaySession.h"
@@ -83,6 +84,8 @@ struct Options {
     int adLatencyMs = 300;
     bool promo = false;
     std::string promoHost;
+    std::string service = VORLIX_SERVICE_URL; // the online service (empty: none)
+    bool serviceRecords = false;              // the session is recorded for the service
 };
 
 // A replay file read and checked; the caller exits 2 when it is refused.
@@ -248,13 +251,19 @@ int RunHeadless(const Options& opt) {
     scenes::RunLoopOptions run;
     run.record = opt.record;
     run.firstScene = FirstScene(opt);
+    if (opt.serviceRecords) run.onRunFinished = scenes::OfferRunsToService(opt.record);
     run.autoplay = opt.autoplay;
     run.badPilot = opt.autoplayMode == "bad";
     run.runs = opt.runs;
     // Without a stop condition a plain start shows 600 frames; the pilot plays on.
     run.frames = opt.frames >= 0 ? opt.frames : (run.autoplay || opt.runs > 0 ? -1 : 600);
     run.seed = opt.seed;
-    if (!opt.stats && !opt.startupTimes) return scenes::RunLoop(host, run);
+    if (!opt.stats && !opt.startupTimes) {
+        const int rc = scenes::RunLoop(host, run);
+        // Headless sessions end right after their last run: give the service a moment to take it.
+        if (opt.serviceRecords) scenes::FinishOnlineSession([&host] { host.Step(); }, 5000);
+        return rc;
+    }
     platform::FrameStats stats;
     scenes::StartupClock startup;
     auto step = [&] {
@@ -268,6 +277,7 @@ int RunHeadless(const Options& opt) {
         return true;
     };
     int rc = scenes::RunLoop(step, &host.input(), run);
+    if (opt.serviceRecords) scenes::FinishOnlineSession([&host] { host.Step(); }, 5000);
     if (opt.stats) stats.Print(stdout);
     if (opt.startupTimes) startup.Print(stdout);
     return rc;
@@ -369,6 +379,7 @@ int RunWindow(const Options& opt, int width, int height, float sceneScale) {
     run.seed = opt.seed;
     run.record = opt.record;
     run.firstScene = FirstScene(opt);
+    if (opt.serviceRecords) run.onRunFinished = scenes::OfferRunsToService(opt.record);
     platform::FrameStats stats;
     const std::string& gl = host->glRenderer();
     const bool softwareGl = gl.find("llvmpipe") != std::string::npos ||
@@ -390,6 +401,8 @@ int RunWindow(const Options& opt, int width, int height, float sceneScale) {
             return more;
         },
         opt.autoplay ? &pilotInput : nullptr, run);
+    // The window has closed: what was not sent waits in the data folder for the next session.
+    if (opt.serviceRecords) scenes::FinishOnlineSession(nullptr, 0);
     if (opt.stats) stats.Print(stdout);
     if (opt.startupTimes) startup.Print(stdout);
     if (opt.autoplay) host->steering().SetInner(host->input());
@@ -436,6 +449,8 @@ int main(int argc, char** argv) {
     IntOption(app, "--screenshot-frame", opt.screenshotFrame, 1, 1000000, "Frame to capture (default 30)");
     app.get_option("--screenshot-frame")->needs(shot);
     app.add_option("--remote-config", opt.remoteConfig, "Address of the remote settings (http, https or file)");
+    app.add_option("--service", opt.service,
+                   "Address of the online service (vorlix-server): world leaderboards, settings, analytics");
     app.add_option("--ad-fill", opt.adFill, "Share of ad requests the house-ad network fills, 0 to 1 (default 1)")
         ->check(CLI::Range(0.0, 1.0));
     IntOption(app, "--ad-latency", opt.adLatencyMs, 0, 60000,
@@ -522,12 +537,16 @@ int main(int argc, char** argv) {
     ads.autoCloseSeconds = opt.autoplay ? 1.f : 0.f; // the pilot does not tap adverts away
     // Adverts arrive on the wall clock from another thread: a recorded session plays without them, so
     // that its playback meets exactly the same frames.
-    if (!opt.record.empty() || !opt.replay.empty()) ads.fillRate = 0;
+    // With the service every session is recorded, so each run can be replayed and ranked.
+    const bool remoteConfigGiven = app.count("--remote-config") > 0;
+    opt.serviceRecords = !opt.service.empty() && opt.replay.empty() && opt.playLevel.empty() &&
+                         opt.checkLevel.empty() && opt.dumpLevel < 0 && !opt.dumpCatalogue;
+    if (!opt.record.empty() || !opt.replay.empty() || opt.serviceRecords) ads.fillRate = 0;
     platform::HouseAdsNetwork::Configure(ads);
     if (!opt.promoHost.empty()) Zuv::ZuvCrossPromotionHandler::SetHost(opt.promoHost);
     Zuv::ZuvCrossPromotionHandler::s_openPageWhenAvailable = opt.promo;
     // A recording without a seed takes a fresh one, so that its playback can draw the same numbers.
-    if (!opt.record.empty() && !opt.seed) opt.seed = platform::Entropy::NewSeed() | 1u;
+    if ((!opt.record.empty() || opt.serviceRecords) && !opt.seed) opt.seed = platform::Entropy::NewSeed() | 1u;
     std::unique_ptr<ScratchDir> replayData;
     if (!opt.replay.empty()) {
         opt.replayData = LoadReplay(opt.replay);
@@ -552,6 +571,11 @@ int main(int argc, char** argv) {
     if (int rc = scenes::CheckEssentialContent()) return rc;
     if (!opt.playLevel.empty() && !scenes::PreparePlayLevel(opt.playLevel)) return 1;
     if (int rc = scenes::OpenDataFolder(opt.ephemeral && opt.playLevel.empty())) return rc;
+    if (opt.serviceRecords) {
+        if (opt.record.empty())
+            opt.record = platform::Files::Join(platform::Paths::PersistentDataPath(), scenes::SERVICE_RECORDING);
+        scenes::ConnectOnlineService(opt.service, remoteConfigGiven);
+    }
     if (opt.seed) platform::Random::InitState(opt.seed);
     return opt.headless ? RunHeadless(opt) : RunWindow(opt, width, height, sceneScale);
 }

@@ -5,6 +5,7 @@
 //   vorlix-server report --data DIR [--chart FILE]
 #include <CLI/CLI.hpp>
 #include <signal.h>
+#include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 #include <unistd.h>
 
@@ -119,6 +120,8 @@ int main(int argc, char** argv) {
         return app.exit(e) == 0 ? 0 : 2; // --help is not a failure; every bad command line exits 2
     }
 
+    // The log goes to stderr; stdout carries only what the verbs print.
+    spdlog::set_default_logger(spdlog::stderr_color_mt("vorlix-server"));
     if (*verify) {
         // Runs in a child of the server: the verdict is the only output that counts.
         auto bytes = platform::Files::ReadAllBytes(replayPath);
@@ -181,6 +184,12 @@ int main(int argc, char** argv) {
     if (!SplitHostPort(listen, host, port)) return Fail("--listen wants HOST:PORT (got " + listen.substr(0, 64) + ")");
     if (!promo.empty() && !std::filesystem::is_directory(promo)) return Fail("--promo: no folder " + promo);
     options.promoFolder = promo;
+    {
+        // The folder of the game's promotion video address: "/site/x/files/{0}.mp4?..." -> "/site/x/files".
+        const std::string video = VORLIX_PROMO_VIDEO_PATH;
+        const size_t cut = video.substr(0, video.find('?')).rfind('/');
+        if (cut != std::string::npos && cut > 0) options.promoGamePath = video.substr(0, cut);
+    }
     options.serverBinary = SelfPath(argv[0]);
     options.accessLog = !quiet;
 

@@ -232,6 +232,7 @@ TEST_P(ServiceApi, RanksOnlyRunsItsReplayReproducesAndRefusesForgedOnes) {
     const Case cases[] = {
         {"honest", run.score, run.size, run.level, Body(run.replay), "verified", ""},
         {"score above the replay's", run.score + 1, run.size, run.level, Body(run.replay), "refused", "not the claimed"},
+        {"a level the run was not on", run.score, run.size, run.level + 1, Body(run.replay), "refused", "not the claimed"},
         {"size above the replay's", run.score, run.size + 5, run.level, Body(run.replay), "refused", "not the claimed"},
         {"a byte flipped", run.score, run.size, run.level, flipped, "refused", "unusable"},
         {"steering edited", run.score, run.size, run.level,
@@ -352,6 +353,11 @@ TEST_P(ServiceApi, ServesPromotionFilesWithETagAndByteRanges) {
     auto same = http->Get("/v1/promo/clip.mp4", {{"If-None-Match", etag}});
     ASSERT_TRUE(same);
     EXPECT_EQ(same->status, 304);
+    // Also where the game asks its file host, with the host's query string.
+    auto asGame = http->Get("/site/zuvgames/files/clip.mp4?attredirects=0&d=1");
+    ASSERT_TRUE(asGame);
+    EXPECT_EQ(asGame->status, 200);
+    EXPECT_EQ(asGame->body, "0123456789abcdef");
     auto part = http->Get("/v1/promo/clip.mp4", {{"Range", "bytes=2-5"}});
     ASSERT_TRUE(part);
     EXPECT_EQ(part->status, 206);
