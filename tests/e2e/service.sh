@@ -61,4 +61,8 @@ wait_players 3
 ls "$dir/late/service-queue/"*.run > /dev/null 2>&1 && fail "the queued run was sent but not taken off the queue"
 grep -q "$(sed -n 's/.*"token":"\([^"]*\)".*/\1/p' "$dir/good/service-account.json")" "$dir/server.log" \
     && fail "a bearer token reached the server log"
+# The sessions' analytics lines reached the service: three installs, and level events in the funnel.
+report="$("$server" report --data "$dir/service")"
+grep -q "^installs: 3$" <<< "$report" || fail "report: $report"
+grep -A1 "level funnel" <<< "$report" | grep -qE "^  1  [1-9]" || fail "no level funnel: $report"
 echo "1 passed, 0 failed"
