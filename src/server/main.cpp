@@ -21,6 +21,7 @@
 #include "server/ReportOutput.h"
 #include "server/RunVerifier.h"
 #include "server/Service.h"
+#include "server/Tokens.h"
 #include "server/storage/Periods.h"
 #include "server/storage/SqliteStorage.h"
 
@@ -173,7 +174,9 @@ int main(int argc, char** argv) {
         if (!sqlite) return Fail("seed works on the SQLite store only");
         std::vector<std::string> buckets;
         for (server::Period p : server::PERIODS) buckets.push_back(server::PeriodBucket(p, NowMs()));
-        return sqlite->SeedPlayers(seedCount, buckets, NowMs()) ? 0 : Fail("seeding failed");
+        // Known tokens, so a benchmark can read as any of them: "bench-token-N".
+        auto hashOf = [](int64_t i) { return server::Sha256Hex("bench-token-" + std::to_string(i)); };
+        return sqlite->SeedPlayers(seedCount, buckets, NowMs(), hashOf) ? 0 : Fail("seeding failed");
     }
 
     // Bursts: a few seconds' worth of requests at once.

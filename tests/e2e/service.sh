@@ -27,7 +27,7 @@ best() { # board: the best score of the JSON run lines in $2
 }
 board() { "$server" leaderboard --data "$dir/service" --board "$1" --period "${2:-all}"; }
 wait_players() { # count: wait until the score board ranks that many players
-    for _ in $(seq 1 300); do
+    for _ in $(seq 1 600); do
         [ "$(board score | wc -l)" -ge "$1" ] && return 0
         sleep 0.1
     done
@@ -39,10 +39,10 @@ url="http://127.0.0.1:$port"
 good="$("$bin" --headless --autoplay --runs 3 --data-dir "$dir/good" --service "$url")"
 bad="$("$bin" --headless --autoplay=bad --runs 2 --data-dir "$dir/bad" --service "$url")"
 wait_players 2
-sleep 1 # a later verified best of the same player would raise, never add, an entry
-top="$(board score | head -1)"
-[ "$top" = "$(printf '{"name":"%s","rank":1,"score":%s}' "$(sed -n 's/.*"name":"\([^"]*\)".*/\1/p' "$dir/good/service-account.json")" "$(best score "$good")")" ] \
-    || fail "the best run is not first: $top (runs: $good)"
+# Each new best of a session is a submission of its own: wait until the last one is verified too.
+want="$(printf '{"name":"%s","rank":1,"score":%s}' "$(sed -n 's/.*"name":"\([^"]*\)".*/\1/p' "$dir/good/service-account.json")" "$(best score "$good")")"
+for _ in $(seq 1 600); do [ "$(board score | head -1)" = "$want" ] && break; sleep 0.1; done
+[ "$(board score | head -1)" = "$want" ] || fail "the best run is not first: $(board score | head -1) (runs: $good)"
 [ "$(board score | sed -n 2p | sed -E 's/.*"score":([0-9]+).*/\1/')" = "$(best score "$bad")" ] || fail "second place: $(board score)"
 [ "$(board size week | head -1 | sed -E 's/.*"score":([0-9]+).*/\1/')" = "$(best size "$good")" ] || fail "size board: $(board size week)"
 grep -q "verified" "$dir/server.log" || fail "no run was verified"

@@ -483,7 +483,8 @@ ReportData SqliteStorage::Report() {
     return out;
 }
 
-bool SqliteStorage::SeedPlayers(int64_t count, const std::vector<std::string>& buckets, int64_t nowMs) {
+bool SqliteStorage::SeedPlayers(int64_t count, const std::vector<std::string>& buckets, int64_t nowMs,
+                                const std::function<std::string(int64_t)>& tokenHashOf) {
     std::lock_guard lock(m_writeLock);
     Transaction t(m_writer);
     Stmt account(m_writer, "INSERT OR IGNORE INTO accounts(id, token_hash, name, created_ms) VALUES(?, ?, ?, ?)");
@@ -492,7 +493,7 @@ bool SqliteStorage::SeedPlayers(int64_t count, const std::vector<std::string>& b
     if (!t.ok() || !account || !best) return false;
     for (int64_t i = 0; i < count; ++i) {
         const std::string id = "bench-" + std::to_string(i);
-        if (!account.Reset().Bind(1, id).Bind(2, "seed-" + id).Bind(3, "Bench" + std::to_string(i)).Bind(4, nowMs).Run())
+        if (!account.Reset().Bind(1, id).Bind(2, tokenHashOf(i)).Bind(3, "Bench" + std::to_string(i)).Bind(4, nowMs).Run())
             return false;
         for (const std::string& bucket : buckets)
             for (Board board : {Board::Score, Board::Size}) {
