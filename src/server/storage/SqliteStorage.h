@@ -21,7 +21,7 @@ public:
 
     // Nothing and a reason in `error` when the folder or the database cannot be opened.
     static std::unique_ptr<SqliteStorage> Open(const std::string& folder, std::string& error,
-                                               int readers = 4);
+                                               int readers = 16);
     ~SqliteStorage() override;
 
     bool CreateAccount(const Account& account, const std::string& tokenHash) override;
