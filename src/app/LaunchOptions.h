@@ -18,7 +18,7 @@ struct LaunchOptions {
     bool log = false;
     bool offline = false;
     bool autoplay = false;    // the built-in pilot plays
-    std::string autoplayMode; // "good" (default) or "bad"
+    std::string autoplayMode; // good (default), bad, idle or skill:S
     long runs = -1;
     bool printSave = false;
     int dumpLevel = -1;
@@ -47,6 +47,10 @@ struct LaunchOptions {
     std::string service;            // the online service (empty: none); the build's unless --service
     bool remoteConfigGiven = false; // --remote-config was given: the service does not replace it
     bool serviceRecords = false;    // a session for the service: recorded, so its runs can be replayed
+    std::string difficultyReport; // FROM..TO
+    int reportFrom = 0, reportTo = 0; // --difficulty-report, checked
+    std::string chart;            // the report's SVG chart
+    int jobs = 4;
     std::vector<std::string> writeIcon; // build helper: SIZE FILE; nothing else is checked then
 };
 
