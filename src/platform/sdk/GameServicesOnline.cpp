@@ -49,6 +49,9 @@ std::vector<std::pair<std::string, std::string>> Bearer(const std::string& token
 GameServicesOnline::GameServicesOnline(OnlineServiceSettings settings) : m_settings(std::move(settings)) {
     while (!m_settings.url.empty() && m_settings.url.back() == '/') m_settings.url.pop_back();
     m_user.userName = "Player";
+    // A device account needs no sign-in by the player: it is made when something is first sent, and
+    // the world boards can be read before that.
+    m_user.authenticated = true;
     std::random_device rd; // not the game's random source: a replay must draw the same numbers
     char prefix[24];
     std::snprintf(prefix, sizeof prefix, "%08x%08x-", rd(), rd());
@@ -89,14 +92,11 @@ void GameServicesOnline::LoadAccount() {
 void GameServicesOnline::Authenticate(bool silent, Done done) {
     (void)silent; // a device account needs no account chooser: both sign in the same way
     EnsurePump();
-    if (m_user.authenticated) {
-        m_signIn = WebRequest::Defer({}, [done = std::move(done)](const WebResponse&) {
-            if (done) done(true);
-        });
-        return;
-    }
-    if (done) m_signInWaiting.push_back(std::move(done));
-    if (!m_signingIn) StartSignIn();
+    m_user.authenticated = true;
+    if (m_accountId.empty() && !m_signingIn && Clock::now() >= m_nextSignIn) StartSignIn();
+    m_reads.push_back(WebRequest::Defer({}, [done = std::move(done)](const WebResponse&) {
+        if (done) done(true);
+    }));
 }
 
 void GameServicesOnline::StartSignIn() {
@@ -120,14 +120,7 @@ void GameServicesOnline::StartSignIn() {
             Log::Warning(Str("Online service: sign-in failed (", r.message.empty() ? "bad answer" : r.message, ")"));
             Backoff(m_signInFailures, m_nextSignIn);
         }
-        OnSignedIn(ok);
     });
-}
-
-void GameServicesOnline::OnSignedIn(bool ok) {
-    std::vector<Done> waiting;
-    waiting.swap(m_signInWaiting);
-    for (auto& done : waiting) done(ok);
 }
 
 void GameServicesOnline::SignOut() {

@@ -40,7 +40,10 @@ public:
     void ReportScore(const std::string& leaderboardId, int64_t score, Done done) override;
     void IncrementAchievement(const std::string& achievementId, int32_t steps, Done done) override;
     void SetDefaultLeaderboardForUI(const std::string& leaderboardId) override;
-    void ShowLeaderboardUI() override {}
+    // The desktop's screen is the game's own page, as with the local stand-in.
+    void ShowLeaderboardUI() override {
+        if (GameServicesLocal::s_leaderboardScreen) GameServicesLocal::s_leaderboardScreen();
+    }
     void ShowAchievementsUI() override {}
     void SubmitRun(RunProof proof) override;
     void LoadLeaderboard(const std::string& leaderboardId, LeaderboardPeriod period,
@@ -79,14 +82,12 @@ private:
     void SendEvents();
     void Backoff(int& failures, Clock::time_point& next);
     std::string QueuePath() const;
-    void OnSignedIn(bool ok);
 
     OnlineServiceSettings m_settings;
     GameServicesLocal m_local;
     GameServicesPlayer m_user;
     std::string m_accountId, m_token;
     int64_t m_bestScore = -1, m_bestSize = -1; // the best submitted run's values (all time)
-    std::vector<Done> m_signInWaiting;
     bool m_signingIn = false;
     bool m_closing = false; // KeepForLater was called: send events at once
     WebRequest m_signIn, m_runSend, m_eventSend;
