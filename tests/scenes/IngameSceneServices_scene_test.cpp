@@ -128,6 +128,7 @@ TEST_F(GameMenus, LeaderboardPageShowsTheWorldPerTabAndCountsTheRunningScoreAtOn
     GameServices::Set(std::move(services));
     Snake::RunCarryOver::Current().score = 13; // on home after a won level; no best stored yet
     Tap(CentreOf("Buttons/LeaderboardButton"));
+    Step(3); // the page opens once the sign-in it asked for has answered
     auto* board = ui->GetMenu<UILeaderboard>();
     ASSERT_TRUE(board->IsEnabled());
     EXPECT_EQ(board->m_rowValues[0]->text(), "13");
