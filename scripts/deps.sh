@@ -17,6 +17,10 @@ PACKAGES=(
   desktop-file-utils appstream dpkg-dev
 )
 
+# --font-tools: also what scripts/make-cjk-fonts.sh needs to cut the shipped CJK font subsets again
+# (not needed to build, play or test: the subsets are committed in assets/Fonts/).
+if [ "${1:-}" = "--font-tools" ]; then PACKAGES+=(fonts-noto-cjk python3-fonttools); fi
+
 missing=()
 for p in "${PACKAGES[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
