@@ -12,12 +12,14 @@
 #include "platform/ui/ProceduralSprites.h"
 #include "platform/ui/RectMask.h"
 #include "platform/ui/ScrollRect.h"
+#include "progress/UserStorage.h"
 #include "ui/MenuBuild.h"
 #include "ui/MenuServices.h"
 #include "ui/RadiusTouchUI.h"
 #include "ui/ScrollRectSnap_CS.h"
 #include "ui/ScrollSnapRect.h"
 #include "ui/SkinNode.h"
+#include "ui/StatusNotice.h"
 #include "ui/UIArt.h"
 #include "ui/UIDiamondText.h"
 #include "ui/UIHandler.h"
@@ -29,6 +31,7 @@
 #include "ui/UIZuvRateMenu.h"
 #include "ui/UIZuvRatePopup.h"
 #include "ui/ZuvText.h"
+#include "ui/theLocalizer.h"
 
 namespace Zuv {
 
@@ -339,6 +342,10 @@ void ShopPages::Wire() {
     if (UIHandler* ui = UIHandler::I()) ui->m_audio = [] { ZuvAudioManager::Play("Click", 1); };
     MenuServices::hooks().showTextNotice = [](const std::string& text, const std::string& button) {
         if (UITextPopupMenu::instance) UITextPopupMenu::instance->ShowText(text, button, nullptr);
+    };
+    UserStorage::SaveFailedNotice() = [] {
+        const std::string& text = theLocalizer::I ? theLocalizer::I->GetText("SAVE_FAILED") : std::string();
+        StatusNotice::Show(text.empty() ? "PROGRESS COULD NOT BE SAVED!" : text);
     };
 }
 

@@ -35,6 +35,7 @@
 #include "ui/UILanguage.h"
 #include "ui/UISettings.h"
 #include "ui/UISkins.h"
+#include "ui/StatusNotice.h"
 #include "ui/UITextPopupMenu.h"
 #include "ui/UIZuvMessageBox.h"
 #include "ui/UIZuvRatePopup.h"
@@ -178,6 +179,12 @@ protected:
         Measure(ads->transform().Find("Panel")->Find("Text")->gameObject().GetComponent<Label>(), "NOTICE_ADS_NOT_AVAILABLE");
         Measure(ads->transform().Find("Panel")->Find("NoticeButton")->Find("Label")->gameObject().GetComponent<Label>(), "MB_OK");
         ZuvAdsNotice::Close();
+        // The line along the top that says progress could not be saved.
+        StatusNotice::Show("");
+        GameObject* status = engine->Find("StatusNotice");
+        ASSERT_NE(status, nullptr);
+        Measure(status->transform().Find("Strip")->Find("Text")->gameObject().GetComponent<Label>(), "SAVE_FAILED");
+        Destroy(status);
 
         auto* box = UIZuvMessageBox::instance;
         ASSERT_NE(box, nullptr);
