@@ -99,6 +99,7 @@ std::string Problem(LaunchOptions& opt, const CLI::App& app) {
         if (!scenes::RunMoments::Valid(m)) return "--screenshot-at: unknown moment '" + m + "'";
     if (!opt.record.empty() && !opt.replay.empty()) return "--record and --replay cannot be combined";
     if (!opt.replay.empty() && opt.autoplay) return "--replay plays the recorded input; drop --autoplay";
+    if (opt.adCheck && !opt.autoplay) return "--ad-check taps adverts during --autoplay sessions; add it";
     if (!opt.record.empty() && (opt.record.back() == '/' || std::filesystem::is_directory(opt.record)))
         return "--record wants a file name, not a folder";
     if (app.count("--data-dir") && opt.dataDir.empty()) return "--data-dir wants a folder name";
@@ -177,6 +178,10 @@ LaunchParse ParseLaunchOptions(int argc, const char* const* argv, std::FILE* out
                    "With --screenshot FILE: write FILE-MOMENT.png the first time each moment happens "
                    "(ready, first-pass, fever, win-panel, lose-panel, level-up; comma-separated)")
         ->needs(shot);
+    app.add_flag("--ad-check", opt.adCheck,
+                 "With --autoplay: tap each advert's middle, press keys, then tap its close button once; at "
+                 "the end print the counts (ads, closed at the first tap, runs started or frames played "
+                 "under an ad) as one JSON line");
     app.add_option("--record", opt.record, "Write a replay of every run of the session to FILE");
     app.add_option("--replay", opt.replay,
                    "Play the replay FILE back (headless or in the window) and check it");

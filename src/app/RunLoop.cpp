@@ -7,6 +7,7 @@
 #include "gameplay/AutoPilot.h"
 #include "progress/RunCarryOver.h"
 #include "gameplay/SDLevelManager.h"
+#include "app/AdTapCheck.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
 #include "progress/UserStorage.h"
@@ -71,6 +72,8 @@ int RunLoop(const std::function<bool()>& step, platform::ScriptedInput* pilotInp
             Snake::AutoPilot::Style::Parse(options.pilot).value_or(Snake::AutoPilot::Style{}),
             options.seed ? options.seed : 7u,
             options.pilotKeys ? Snake::AutoPilot::Controls::Keys : Snake::AutoPilot::Controls::Pointer);
+    std::unique_ptr<AdTapCheck> adCheck;
+    if (options.adCheck && pilotInput) adCheck = std::make_unique<AdTapCheck>();
     long finished = 0;
     std::unique_ptr<ReplayRecorder> recorder;
     if (!options.record.empty())
@@ -95,6 +98,7 @@ int RunLoop(const std::function<bool()>& step, platform::ScriptedInput* pilotInp
     long afterLast = 0;
     for (long f = 0; options.frames < 0 || f < options.frames; ++f) {
         if (pilot) pilot->Update(*pilotInput, platform::Screen::width(), platform::Screen::height());
+        if (adCheck) adCheck->Update(*pilotInput);
         if (!step()) break;
         if (recorder) recorder->AfterFrame();
         lines.AfterFrame();
@@ -105,6 +109,7 @@ int RunLoop(const std::function<bool()>& step, platform::ScriptedInput* pilotInp
         }
     }
     lines.Print();
+    if (adCheck) std::printf("%s\n", adCheck->SummaryJson().c_str());
     SDLevelManager::OnRunFinished() = nullptr;
     if (recorder && !replayWritten()) return 1;
     // A last try; progress the disk would not take makes the session end with its own status.

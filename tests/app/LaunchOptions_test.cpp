@@ -58,6 +58,7 @@ TEST(LaunchOptions, RefusesEachBadCombinationWithOneLine) {
         {{"--screenshot", "a.png", "--screenshot-at", "fever,nope"}, "--screenshot-at: unknown moment 'nope'"},
         {{"--record", "a", "--replay", "b"}, "--record and --replay cannot be combined"},
         {{"--replay", "b", "--autoplay"}, "--replay plays the recorded input; drop --autoplay"},
+        {{"--ad-check"}, "--ad-check taps adverts during --autoplay sessions; add it"},
         {{"--record", "runs/"}, "--record wants a file name, not a folder"},
         {{"--record", folder}, "--record wants a file name, not a folder"},
         {{"--data-dir", ""}, "--data-dir wants a folder name"},
