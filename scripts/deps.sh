@@ -13,7 +13,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri libglx-mesa0 libegl-mesa0
   clang libclang-rt-14-dev openssl
-  ffmpeg nginx-light libcpp-httplib-dev
+  ffmpeg nginx-light libcpp-httplib-dev time
   postgresql redis-server libpq-dev libhiredis-dev wrk hey
   desktop-file-utils appstream dpkg-dev
 )
