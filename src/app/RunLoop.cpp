@@ -108,6 +108,7 @@ RunSession::RunSession(platform::ScriptedInput* pilotInput, const RunLoopOptions
         if (s.recorder) s.recorder->OnRunFinished(r);
         s.lines.Finished(r);
         s.finished = s.lines.count();
+        if (s.options.onRunFinished) s.options.onRunFinished(r, s.finished);
     };
 }
 

@@ -134,7 +134,21 @@ private:
         const WebRequestOptions& o = t.options;
         curl_easy_setopt(e, CURLOPT_URL, t.url.c_str());
         curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
-        curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+        if (t.method == "GET") {
+            curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+        } else {
+            curl_easy_setopt(e, CURLOPT_POSTFIELDS, t.body.data());
+            curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(t.body.size()));
+            if (t.method != "POST") curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, t.method.c_str());
+        }
+        if (!t.headerLines.empty()) {
+            // No "Expect: 100-continue" wait before a large body.
+            curl_slist* list = curl_slist_append(nullptr, "Expect:");
+            for (const std::string& h : t.headerLines) list = curl_slist_append(list, h.c_str());
+            t.transportHeaders = list;
+            t.freeTransportHeaders = [](void* l) { curl_slist_free_all(static_cast<curl_slist*>(l)); };
+            curl_easy_setopt(e, CURLOPT_HTTPHEADER, list);
+        }
         curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https,file");
         // A server may send us elsewhere on the web, never into the local file system.

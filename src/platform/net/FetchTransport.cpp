@@ -25,6 +25,8 @@ struct Active {
     emscripten_fetch_t* fetch = nullptr;
     Clock::time_point started;
     bool closing = false; // being aborted: the close that aborts it calls the error handler, then frees it
+    std::vector<std::string> headers;   // name, value, name, value...
+    std::vector<const char*> headerPtrs; // the same, null-terminated, as fetch wants them
 };
 
 std::vector<Active*>& Running() {
@@ -116,13 +118,25 @@ void net_detail::StartTransfer(std::shared_ptr<Transfer> t) {
     }
     emscripten_fetch_attr_t attr;
     emscripten_fetch_attr_init(&attr);
-    std::strcpy(attr.requestMethod, "GET");
+    std::strncpy(attr.requestMethod, t->method.c_str(), sizeof attr.requestMethod - 1);
     attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
     attr.timeoutMSecs = static_cast<unsigned long>(std::max(t->options.totalTimeoutMs, 1));
     attr.onsuccess = OnSuccess;
     attr.onerror = OnError;
     const std::string url = t->url;
     auto* a = new Active{std::move(t), nullptr, Clock::now()};
+    for (const std::string& line : a->transfer->headerLines) {
+        const size_t colon = line.find(':');
+        a->headers.emplace_back(Trim(std::string_view(line).substr(0, colon)));
+        a->headers.emplace_back(Trim(std::string_view(line).substr(colon + 1)));
+    }
+    for (const std::string& h : a->headers) a->headerPtrs.push_back(h.c_str());
+    a->headerPtrs.push_back(nullptr);
+    if (a->headers.size() > 0) attr.requestHeaders = a->headerPtrs.data();
+    if (a->transfer->method != "GET") {
+        attr.requestData = a->transfer->body.data();
+        attr.requestDataSize = a->transfer->body.size();
+    }
     attr.userData = a;
     Running().push_back(a);
     emscripten_fetch_t* f = emscripten_fetch(&attr, url.c_str());

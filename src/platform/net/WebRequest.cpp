@@ -159,6 +159,10 @@ WebRequest WebRequest::Get(std::string url, Done done, WebRequestOptions options
     t->url = std::move(url);
     t->options = options;
     t->done = std::move(done);
+    return Start(std::move(t));
+}
+
+WebRequest WebRequest::Start(std::shared_ptr<Transfer> t) {
     t->requestFrame = CurrentFrame();
     EnsurePump();
     WebClient& client = WebClient::Get();
@@ -174,6 +178,31 @@ WebRequest WebRequest::Get(std::string url, Done done, WebRequestOptions options
         client.Submit(t);
     }
     return WebRequest(std::move(t));
+}
+
+WebRequest WebRequest::Send(WebSend request, Done done, WebRequestOptions options) {
+    const std::string lower = Lower(std::string_view(request.url).substr(0, 8));
+    static constexpr const char* METHODS[] = {"GET", "POST", "PUT", "PATCH", "DELETE"};
+    bool knownMethod = false;
+    for (const char* m : METHODS) knownMethod |= request.method == m;
+    bool cleanHeaders = true;
+    for (const auto& [name, value] : request.headers)
+        cleanHeaders &= name.find_first_of(":\r\n") == std::string::npos && value.find_first_of("\r\n") == std::string::npos;
+    if (!(lower.starts_with("http://") || lower.starts_with("https://")) || !knownMethod || !cleanHeaders) {
+        WebResponse refused;
+        refused.error = WebError::BadAddress;
+        refused.message = "only http and https requests with a known method and clean headers are sent";
+        return Defer(std::move(refused), std::move(done));
+    }
+    auto t = std::make_shared<Transfer>();
+    t->url = std::move(request.url);
+    t->method = std::move(request.method);
+    t->body = std::move(request.body);
+    for (auto& [name, value] : request.headers) t->headerLines.push_back(name + ": " + value);
+    t->options = options;
+    t->options.maxRedirects = 0;
+    t->done = std::move(done);
+    return Start(std::move(t));
 }
 
 WebRequest WebRequest::Defer(WebResponse response, Done done) {

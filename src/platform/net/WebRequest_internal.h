@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/net/WebRequest.h"
 
@@ -15,6 +16,15 @@ namespace platform {
 
 struct WebRequest::Transfer {
     std::string url;
+    std::string method = "GET";
+    std::vector<std::string> headerLines; // "Name: value"
+    std::string body;
+    // The transport's own state for the request's headers, freed with the transfer.
+    void* transportHeaders = nullptr;
+    void (*freeTransportHeaders)(void*) = nullptr;
+    ~Transfer() {
+        if (freeTransportHeaders) freeTransportHeaders(transportHeaders);
+    }
     WebRequestOptions options;
     Done done;        // main thread only
     int requestFrame; // frame of the Get call; delivery waits for a later one
