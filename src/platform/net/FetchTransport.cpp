@@ -124,7 +124,9 @@ void net_detail::StartTransfer(std::shared_ptr<Transfer> t) {
     attr.onsuccess = OnSuccess;
     attr.onerror = OnError;
     const std::string url = t->url;
-    auto* a = new Active{std::move(t), nullptr, Clock::now()};
+    auto* a = new Active;
+    a->transfer = std::move(t);
+    a->started = Clock::now();
     for (const std::string& line : a->transfer->headerLines) {
         const size_t colon = line.find(':');
         a->headers.emplace_back(Trim(std::string_view(line).substr(0, colon)));
