@@ -44,6 +44,9 @@ struct LaunchOptions {
     int adLatencyMs = 300;
     bool promo = false;
     std::string promoHost;
+    std::string service;            // the online service (empty: none); the build's unless --service
+    bool remoteConfigGiven = false; // --remote-config was given: the service does not replace it
+    bool serviceRecords = false;    // a session for the service: recorded, so its runs can be replayed
     bool adCheck = false; // developer: tap every advert as a player would and count who got the taps
     bool testRandom = false;     // developer: the level generator's check over levels 1 to 200
     bool testObstacleDis = false; // developer: rings lined up at a spacing
