@@ -118,6 +118,7 @@ std::string Problem(LaunchOptions& opt, const CLI::App& app) {
 LaunchParse ParseLaunchOptions(int argc, const char* const* argv, std::FILE* out) {
     LaunchOptions opt;
     opt.remoteConfig = VORLIX_REMOTE_CONFIG_URL;
+    opt.service = VORLIX_SERVICE_URL;
     CLI::App app{"Vorlix: steer the snake through the rings of the tube."};
     app.add_flag("--headless", opt.headless, "Run without a window, sound or real clock");
     IntOption(app, "--frames", opt.frames, 0, 1000000000, "Stop after N frames");
@@ -156,6 +157,9 @@ LaunchParse ParseLaunchOptions(int argc, const char* const* argv, std::FILE* out
     IntOption(app, "--screenshot-frame", opt.screenshotFrame, 1, 1000000, "Frame to capture (default 30)");
     app.get_option("--screenshot-frame")->needs(shot);
     app.add_option("--remote-config", opt.remoteConfig, "Address of the remote settings (http, https or file)")->type_name("URL");
+    app.add_option("--service", opt.service,
+                   "Address of the online service (vorlix-server): world leaderboards, settings, analytics")
+        ->type_name("URL");
     app.add_option_function<std::string>(
            "--ad-fill",
            [&opt](const std::string& text) {
@@ -212,6 +216,11 @@ LaunchParse ParseLaunchOptions(int argc, const char* const* argv, std::FILE* out
         return Refuse(std::string(e.what()) + " (see --help)");
     }
     opt.autoplay = app.count("--autoplay") > 0;
+    opt.remoteConfigGiven = app.count("--remote-config") > 0;
+    // Every session on the service is recorded; playbacks and the tools are not sessions.
+    opt.serviceRecords = !opt.service.empty() && opt.replay.empty() && opt.playLevel.empty() &&
+                         opt.checkLevel.empty() && opt.dumpLevel < 0 && !opt.dumpCatalogue && !opt.printSave &&
+                         opt.difficultyReport.empty();
     if (printMan) {
         WriteManPage(app, out);
         return {};
