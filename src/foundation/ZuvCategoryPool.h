@@ -24,8 +24,8 @@ public:
     void SetUp(bool editor) override;
     // Replaces every child with one fresh pool per template, then indexes them.
     void CreatePools();
-    // Get() / Return(o) on the pool of that template name; an unknown name is logged as an error
-    // and gives no object.
+    // Get() / Return(o) on the pool of that template name. An unknown name is a broken contract:
+    // asserted where contracts are checked, otherwise logged as an error, giving no object.
     platform::GameObject* Get(std::string_view category);
     void Return(std::string_view category, platform::GameObject* o);
 
