@@ -1,5 +1,6 @@
 // A group of object pools, one per template, addressed by the template's name.
-// Not reached by the game's flow; kept for completeness.
+// Not reached by the game's flow (see docs/unreached.md); it would serve a scene that reuses several
+// prefabs by name instead of creating them.
 #pragma once
 #include "foundation/PreSet.h"
 #include <map>
