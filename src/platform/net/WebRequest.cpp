@@ -14,18 +14,11 @@
 #include <thread>
 
 #include "platform/core/Engine.h"
+#include "platform/core/FrameStamp.h"
 #include "platform/core/Time.h"
 #include "platform/device/Device.h"
 
 namespace platform {
-
-namespace {
-// Results are stamped with the frame they were asked on; outside any engine that is frame 0.
-int CurrentFrame() {
-    const Engine* engine = Engine::CurrentOrNull();
-    return engine ? engine->frameCount() : 0;
-}
-} // namespace
 
 struct WebRequest::Transfer {
     std::string url;
@@ -166,7 +159,7 @@ public:
     }
 
     void DeliverDue() {
-        const int frame = CurrentFrame();
+        const int frame = FrameStamp();
         {
             std::lock_guard lock(m_mutex);
             if (m_finished.empty()) return;
@@ -376,7 +369,7 @@ WebRequest WebRequest::Get(std::string url, Done done, WebRequestOptions options
     t->url = std::move(url);
     t->options = options;
     t->done = std::move(done);
-    t->requestFrame = CurrentFrame();
+    t->requestFrame = FrameStamp();
     EnsurePump();
     WebClient& client = WebClient::Get();
     if (Device::Get().offline()) {
@@ -397,7 +390,7 @@ WebRequest WebRequest::Defer(WebResponse response, Done done) {
     auto t = std::make_shared<Transfer>();
     t->response = std::move(response);
     t->done = std::move(done);
-    t->requestFrame = CurrentFrame();
+    t->requestFrame = FrameStamp();
     EnsurePump();
     WebClient::Get().FinishNow(t);
     return WebRequest(std::move(t));
