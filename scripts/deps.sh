@@ -14,6 +14,7 @@ PACKAGES=(
   xvfb xauth libgl1-mesa-dri libglx-mesa0 libegl-mesa0
   clang libclang-rt-14-dev openssl
   ffmpeg nginx-light libcpp-httplib-dev
+  postgresql redis-server libpq-dev libhiredis-dev wrk hey
   desktop-file-utils appstream dpkg-dev
 )
 

@@ -7,9 +7,12 @@
 #include <exception>
 #include <filesystem>
 #include <sstream>
+#include <tuple>
 
+#include "app/DifficultyReport.h"
 #include "app/ManPage.h"
 #include "app/ReplaySession.h"
+#include "gameplay/AutoPilot.h"
 #include "progress/SaveData.h"
 
 #ifndef VORLIX_REMOTE_CONFIG_URL
@@ -99,6 +102,13 @@ std::string Problem(LaunchOptions& opt, const CLI::App& app) {
     if (!opt.record.empty() && (opt.record.back() == '/' || std::filesystem::is_directory(opt.record)))
         return "--record wants a file name, not a folder";
     if (app.count("--data-dir") && opt.dataDir.empty()) return "--data-dir wants a folder name";
+    if (!opt.difficultyReport.empty()) {
+        const auto range = scenes::ParseLevelRange(opt.difficultyReport);
+        if (!range)
+            return "--difficulty-report wants FROM..TO, level numbers from 1 to " +
+                   std::to_string(Zuv::SaveData::MAX_LEVEL + 1) + " (got '" + opt.difficultyReport.substr(0, 24) + "')";
+        std::tie(opt.reportFrom, opt.reportTo) = *range;
+    }
     return {};
 }
 
@@ -114,9 +124,15 @@ LaunchParse ParseLaunchOptions(int argc, const char* const* argv, std::FILE* out
     IntOption(app, "--seed", opt.seed, 0, 4294967295LL, "Seed of the shared random source");
     app.add_flag("--log", opt.log, "Print the engine log to stderr");
     app.add_flag("--offline", opt.offline, "Act as if there were no internet connection");
-    app.add_option("--autoplay", opt.autoplayMode, "Let the built-in pilot play: good (default) or bad")
+    app.add_option("--autoplay", opt.autoplayMode,
+                   "Let the built-in pilot play: good (default), bad, idle (one tap to start, then hands off) "
+                   "or skill:S, a player of skill S from 0 to 1 (late, off the gaps' middle, hesitant)")
         ->expected(0, 1)
-        ->check(CLI::IsMember({"", "good", "bad"}));
+        ->type_name("PILOT")
+        ->check([](const std::string& v) {
+            return Snake::AutoPilot::Style::Parse(v) ? std::string()
+                                                     : "wants good, bad, idle or skill:S with S from 0 to 1";
+        });
     IntOption(app, "--runs", opt.runs, 1, 1000000, "Stop after N finished runs");
     app.add_flag("--print-save", opt.printSave, "Print the saved player record as one JSON line and exit");
     IntOption(app, "--dump-level", opt.dumpLevel, 0, Zuv::SaveData::MAX_LEVEL,
@@ -151,6 +167,16 @@ LaunchParse ParseLaunchOptions(int argc, const char* const* argv, std::FILE* out
     app.add_option("--record", opt.record, "Write a replay of every run of the session to FILE");
     app.add_option("--replay", opt.replay,
                    "Play the replay FILE back (headless or in the window) and check it");
+    auto* report = app.add_option("--difficulty-report", opt.difficultyReport,
+                                  "Play each level FROM..TO headless --runs times (default 8) per pilot, from one "
+                                  "that only taps to start to skill 1 (or only the --autoplay pilot), print the "
+                                  "share of runs won and exit")
+                       ->type_name("FROM..TO");
+    app.add_option("--chart", opt.chart, "With --difficulty-report: also draw the win rates as an SVG chart")
+        ->type_name("FILE")
+        ->needs(report);
+    IntOption(app, "--jobs", opt.jobs, 1, 64, "With --difficulty-report: processes playing side by side (default 4)");
+    app.get_option("--jobs")->needs(report);
     // Build helpers, not shown in --help: the icon and the manual page of the install.
     bool printMan = false;
     app.add_option("--write-icon", opt.writeIcon, "Write the icon: SIZE FILE")->expected(2)->group("");

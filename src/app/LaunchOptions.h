@@ -18,7 +18,7 @@ struct LaunchOptions {
     bool log = false;
     bool offline = false;
     bool autoplay = false;    // the built-in pilot plays
-    std::string autoplayMode; // "good" (default) or "bad"
+    std::string autoplayMode; // good (default), bad, idle or skill:S
     long runs = -1;
     bool printSave = false;
     int dumpLevel = -1;
@@ -44,6 +44,10 @@ struct LaunchOptions {
     int adLatencyMs = 300;
     bool promo = false;
     std::string promoHost;
+    std::string difficultyReport; // FROM..TO
+    int reportFrom = 0, reportTo = 0; // --difficulty-report, checked
+    std::string chart;            // the report's SVG chart
+    int jobs = 4;
     std::vector<std::string> writeIcon; // build helper: SIZE FILE; nothing else is checked then
 };
 

@@ -45,7 +45,9 @@ void WriteManPage(const CLI::App& app, std::FILE* out) {
     }
     std::fprintf(out,
                  ".SH EXIT STATUS\n0 on success; 1 when the game cannot start (no display, a missing or damaged "
-                 "assets folder) or a replay diverged; 2 for a bad option or a replay file it refuses.\n");
+                 "assets folder) or a replay diverged; 2 for a bad option or a replay file it refuses; 3 when the "
+                 "session ran but its progress could not be saved (a full disk): the last save that succeeded "
+                 "is kept.\n");
     std::fprintf(out,
                  ".SH ENVIRONMENT\n.TP\n.B VORLIX_DATA_DIR\nfolder for the save file and preferences\n.TP\n"
                  ".B VORLIX_ASSETS_DIR\nthe game's data, instead of the share/vorlix folder next to the binary\n");

@@ -18,9 +18,9 @@ bool PreparePlayLevel(const std::string& file) {
         std::fprintf(stderr, "vorlix: %s\n", why.c_str());
         return false;
     }
-    auto text = platform::Files::ReadAllText(file);
+    auto text = content::LevelCheck::ReadLevelFile(file, why);
     if (!text) {
-        std::fprintf(stderr, "%s: cannot be read\n", file.c_str());
+        std::fprintf(stderr, "%s: %s\n", file.c_str(), why.c_str());
         return false;
     }
     Snake::LevelData level;

@@ -1,14 +1,40 @@
 #include "app/Replay.h"
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "gameplay/LevelDataJson.h"
+#include "progress/SaveData.h"
 
 namespace scenes {
 
 namespace {
 constexpr char MAGIC[8] = {'V', 'R', 'L', 'X', 'R', 'P', 'L', 'Y'};
 constexpr size_t MAX_STRING = 1 << 20;
+
+// The ranges a run's start must keep, the same the save and the command line hold to: the game builds
+// the level, the snake and the skins from these numbers, so a forged one must never reach it.
+constexpr int32_t MAX_SIZE = Zuv::SaveData::MAX_LEVEL + 1; // the body grows to the level's number
+constexpr int32_t MAX_SKIN = 4095;                         // above any catalogue; the catalogue checks again
+constexpr float MAX_COORD = 1e6f;                          // pointer positions, in pixels
+
+// What is wrong with a run's recorded numbers, or nothing.
+const char* RunFieldProblem(const ReplayRun& r) {
+    if (r.levelIndex < 0 || r.levelIndex > Zuv::SaveData::MAX_LEVEL) return "level";
+    if (r.score < 0) return "score";
+    if (r.oldSize < -1 || r.oldSize > MAX_SIZE) return "starting size";
+    if (r.skin < 0 || r.skin > MAX_SKIN || r.pipeSkin < 0 || r.pipeSkin > MAX_SKIN) return "skin";
+    const ReplayResult& x = r.result;
+    if (x.score < 0 || x.percent < 0 || x.percent > 100 || x.size < 0 || x.size > MAX_SIZE || x.frames < 0)
+        return "result";
+    if (const char* limit = Snake::LevelLimits::Problem(r.layout)) return limit;
+    return nullptr;
+}
+
+bool Finite(platform::Vector2 v, float limit) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::fabs(v.x) <= limit && std::fabs(v.y) <= limit;
+}
 
 class Writer {
 public:
@@ -259,11 +285,15 @@ std::optional<Replay> Replay::Parse(const uint8_t* data, size_t size, std::strin
         }
         auto level = Snake::LevelDataJson::FromJson(layout);
         const uint32_t after = out.runs.empty() ? 0 : out.runs.back().finishFrame + 1;
-        if (!level || run.levelIndex < 0 || run.startFrame < after || run.finishFrame < run.startFrame) {
+        if (!level || run.startFrame < after || run.finishFrame < run.startFrame) {
             error = "the replay is damaged (run " + std::to_string(i + 1) + ")";
             return std::nullopt;
         }
         run.layout = std::move(*level);
+        if (const char* field = RunFieldProblem(run)) {
+            error = "the replay is damaged (run " + std::to_string(i + 1) + ": " + field + " out of range)";
+            return std::nullopt;
+        }
         out.runs.push_back(std::move(run));
     }
     const uint32_t frames = r.U32();
@@ -294,6 +324,10 @@ std::optional<Replay> Replay::Parse(const uint8_t* data, size_t size, std::strin
         f.hash = r.U32();
         if (!(f.delta >= 0 && f.delta <= 10)) {
             error = "the replay is damaged (a frame time)";
+            return std::nullopt;
+        }
+        if (!Finite(f.position, MAX_COORD) || !Finite(f.stick, 1.f)) {
+            error = "the replay is damaged (a pointer or stick position)";
             return std::nullopt;
         }
     }

@@ -9,6 +9,7 @@
 #include "gameplay/SDLevelManager.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
+#include "progress/UserStorage.h"
 #include "scenes/GameScenes.h"
 #include "scenes/IngameScene.h"
 #include "app/ReplaySession.h"
@@ -66,7 +67,7 @@ int RunLoop(const std::function<bool()>& step, platform::ScriptedInput* pilotInp
     std::unique_ptr<Snake::AutoPilot> pilot;
     if (options.autoplay && pilotInput)
         pilot = std::make_unique<Snake::AutoPilot>(
-            options.badPilot ? Snake::AutoPilot::Skill::Bad : Snake::AutoPilot::Skill::Good,
+            Snake::AutoPilot::Style::Parse(options.pilot).value_or(Snake::AutoPilot::Style{}),
             options.seed ? options.seed : 7u,
             options.pilotKeys ? Snake::AutoPilot::Controls::Keys : Snake::AutoPilot::Controls::Pointer);
     long finished = 0;
@@ -99,6 +100,9 @@ int RunLoop(const std::function<bool()>& step, platform::ScriptedInput* pilotInp
         std::fprintf(stderr, "vorlix: could not write the replay to %s\n", options.record.c_str());
         return 1;
     }
+    // A last try; progress the disk would not take makes the session end with its own status.
+    if (auto* storage = Zuv::UserStorage::Instance(); storage && !storage->RetryUnsaved())
+        return EXIT_UNSAVED;
     return 0;
 }
 

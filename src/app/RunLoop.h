@@ -15,9 +15,12 @@ struct RunReport;
 
 namespace scenes {
 
+// The session's exit status when the game ran but progress could not be saved (a full disk).
+constexpr int EXIT_UNSAVED = 3;
+
 struct RunLoopOptions {
     bool autoplay = false;
-    bool badPilot = false;
+    std::string pilot;      // the pilot's style as --autoplay names it (empty: good)
     bool pilotKeys = false; // the pilot steers with the arrow keys instead of the pointer
     long runs = -1;         // stop after this many finished runs (-1: no limit)
     long frames = -1;       // stop after this many frames (-1: no limit)
@@ -32,7 +35,8 @@ struct Replay;
 class ReplayInput;
 
 // Runs frames through `step` (false when the host wants to quit); the pilot, if any, steers through
-// `pilotInput`, which must be the engine's input source. Returns the process exit code.
+// `pilotInput`, which must be the engine's input source. Returns the process exit code (EXIT_UNSAVED when
+// the last save could not be written).
 int RunLoop(const std::function<bool()>& step, platform::ScriptedInput* pilotInput,
             const RunLoopOptions& options);
 int RunLoop(platform::HeadlessHost& host, const RunLoopOptions& options);

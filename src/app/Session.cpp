@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/DifficultyReport.h"
 #include "app/PlayLevel.h"
 #include "app/Replay.h"
 #include "app/ReplaySession.h"
@@ -25,6 +26,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
+#include "platform/device/Device.h"
 #include "platform/host/FrameStats.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/host/SdlHost.h"
@@ -33,6 +35,7 @@
 #include "platform/render/SceneScaleGovernor.h"
 #include "platform/render/gl/GLRenderBackend.h"
 #include "platform/render/null/NullRenderBackend.h"
+#include "platform/sdk/HouseAdsNetwork.h"
 #include "platform/storage/Files.h"
 #include "platform/storage/Paths.h"
 #include "progress/SaveData.h"
@@ -89,7 +92,7 @@ struct Session {
         run.record = opt.record;
         run.firstScene = FirstScene();
         run.autoplay = opt.autoplay;
-        run.badPilot = opt.autoplayMode == "bad";
+        run.pilot = opt.autoplayMode;
         run.runs = opt.runs;
         run.frames = opt.frames;
         // Without a stop condition a plain headless start shows 600 frames; the pilot plays on.
@@ -273,6 +276,23 @@ int PrintSave() {
     return data ? 0 : 1;
 }
 
+// The report's workers play in throw-away folders of their own, without adverts or the network.
+int DifficultyReport(const LaunchOptions& opt) {
+    scenes::DifficultyReportOptions report;
+    report.from = opt.reportFrom;
+    report.to = opt.reportTo;
+    if (opt.runs > 0) report.runs = static_cast<int>(opt.runs);
+    if (opt.autoplay) report.pilots = {opt.autoplayMode.empty() ? "good" : opt.autoplayMode};
+    report.seed = opt.seed ? opt.seed : 1;
+    report.jobs = opt.jobs;
+    report.chart = opt.chart;
+    platform::Device::Get().SetOffline(true);
+    platform::HouseAdsSettings noAds;
+    noAds.fillRate = 0;
+    platform::HouseAdsNetwork::Configure(noAds);
+    return scenes::RunDifficultyReport(report, stdout);
+}
+
 } // namespace
 
 int RunSession(LaunchOptions opt) {
@@ -314,6 +334,7 @@ int RunSession(LaunchOptions opt) {
     }
     // A session: the content it needs, then a data folder of its own, and only then the save.
     if (int rc = scenes::CheckEssentialContent()) return rc;
+    if (!opt.difficultyReport.empty()) return DifficultyReport(opt);
     if (!opt.playLevel.empty() && !scenes::PreparePlayLevel(opt.playLevel)) return 1;
     if (int rc = scenes::OpenDataFolder(opt.ephemeral && opt.playLevel.empty())) return rc;
     if (opt.seed) platform::Random::InitState(opt.seed);

@@ -124,6 +124,12 @@ const ObstacleDef* Template(const CatalogueDef& cat, int pi) {
 std::vector<LevelProblem> LevelCheck::CheckText(std::string_view text, const CatalogueDef& catalogue,
                                                 Snake::LevelData* parsed, const LevelReach& reach) {
     std::vector<LevelProblem> problems;
+    using Limits = Snake::LevelLimits;
+    if (text.size() > Limits::MAX_FILE_BYTES) {
+        problems.push_back(
+            {-1, Str("is ", text.size(), " bytes; a level file holds at most ", Limits::MAX_FILE_BYTES)});
+        return problems;
+    }
     json doc;
     try {
         doc = json::parse(text.begin(), text.end());
@@ -145,6 +151,11 @@ std::vector<LevelProblem> LevelCheck::CheckText(std::string_view text, const Cat
     auto list = doc.find("m_obstacles");
     if (list == doc.end() || !list->is_array()) {
         top.Problem("has no \"m_obstacles\" list of ring records");
+        return problems;
+    }
+    // Beyond these the game could not build the level at all: refused before anything else is read.
+    if (list->size() > Limits::MAX_RINGS) {
+        top.Problem(Str("has ", list->size(), " ring records; a level holds at most ", Limits::MAX_RINGS));
         return problems;
     }
     for (size_t i = 0; i < list->size(); ++i) {
@@ -181,6 +192,14 @@ std::vector<LevelProblem> LevelCheck::Check(const Snake::LevelData& level, const
         whole(Str("\"ID\" is ", level.ID, "; the game plays levels 0..", Zuv::SaveData::MAX_LEVEL));
     if (level.PipeLength < 1)
         whole(Str("\"PipeLength\" is ", level.PipeLength, "; a level needs 1 segment or more"));
+    if (level.PipeLength > Snake::LevelLimits::MAX_SEGMENTS)
+        whole(Str("\"PipeLength\" is ", level.PipeLength, "; a level holds at most ",
+                  Snake::LevelLimits::MAX_SEGMENTS, " segments"));
+    if (level.m_obstacles.size() > Snake::LevelLimits::MAX_RINGS) {
+        whole(Str("has ", level.m_obstacles.size(), " ring records; a level holds at most ",
+                  Snake::LevelLimits::MAX_RINGS));
+        return problems;
+    }
     const auto& obs = level.m_obstacles;
     if (obs.empty()) {
         whole("has no ring records");
@@ -253,6 +272,16 @@ std::string LevelCheck::Format(const std::string& file, const LevelProblem& p) {
     return Str(file, ": m_obstacles[", p.record, "]: ", p.what);
 }
 
+std::optional<std::string> LevelCheck::ReadLevelFile(const std::string& path, std::string& why) {
+    bool tooLong = false;
+    auto text = platform::Files::ReadAtMost(path, Snake::LevelLimits::MAX_FILE_BYTES, &tooLong);
+    if (!text)
+        why = tooLong ? Str("is over ", Snake::LevelLimits::MAX_FILE_BYTES,
+                            " bytes; a level file holds at most that")
+                      : std::string("cannot be read");
+    return text;
+}
+
 int LevelCheck::CheckFile(const std::string& path, std::FILE* out) {
     std::string why;
     auto catalogue = ObstacleCatalogue::Load(&why);
@@ -260,9 +289,10 @@ int LevelCheck::CheckFile(const std::string& path, std::FILE* out) {
         std::fprintf(out, "vorlix: %s\n", why.c_str());
         return 1;
     }
-    auto text = platform::Files::ReadAllText(path);
+
+    auto text = ReadLevelFile(path, why);
     if (!text) {
-        std::fprintf(out, "%s: cannot be read\n", path.c_str());
+        std::fprintf(out, "%s: %s\n", path.c_str(), why.c_str());
         return 1;
     }
     const auto problems = CheckText(*text, *catalogue);

@@ -2,6 +2,7 @@
 // it: every problem, each with the ring record at fault, so a designer can fix them all in one pass.
 #pragma once
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +38,8 @@ public:
                                            const LevelReach& reach = {});
     // "FILE: m_obstacles[3]: what" or "FILE: what".
     static std::string Format(const std::string& file, const LevelProblem& problem);
+    // A level file's text, read only when it is within the size a level may have; else `why` says why not.
+    static std::optional<std::string> ReadLevelFile(const std::string& path, std::string& why);
     // `vorlix --check-level FILE`: prints every problem to `out`; 0 when clean, 1 otherwise.
     static int CheckFile(const std::string& path, std::FILE* out);
 };

@@ -1,6 +1,8 @@
 #include "gameplay/AutoPilot.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -39,8 +41,65 @@ float AngleOf(Vector3 p) {
 }
 } // namespace
 
-AutoPilot::AutoPilot(Skill skill, uint32_t seed, Controls controls)
-    : m_skill(skill), m_controls(controls), m_state(seed ? seed : 1) {}
+std::optional<AutoPilot::Style> AutoPilot::Style::Parse(std::string_view text) {
+    if (text.empty() || text == "good") return Style{};
+    if (text == "bad") return Style{Skill::Bad, 1};
+    if (text == "idle") return Style{Skill::Idle, 1};
+    constexpr std::string_view PREFIX = "skill:";
+    if (text.substr(0, PREFIX.size()) != PREFIX) return std::nullopt;
+    const std::string number(text.substr(PREFIX.size()));
+    if (number.empty() || number.size() > 12 || number.find_first_not_of("0123456789.") != std::string::npos)
+        return std::nullopt;
+    char* end = nullptr;
+    const float level = std::strtof(number.c_str(), &end);
+    if (end != number.c_str() + number.size() || !(level >= 0 && level <= 1)) return std::nullopt;
+    return Style{Skill::Good, level};
+}
+
+std::string AutoPilot::Style::Name() const {
+    if (skill == Skill::Bad) return "bad";
+    if (skill == Skill::Idle) return "idle";
+    if (level >= 1) return "good";
+    char text[24];
+    std::snprintf(text, sizeof text, "skill:%.2f", static_cast<double>(level));
+    return text;
+}
+
+// Skill 0 is a first-time player: almost half a second late, up to 50 degrees beside the middle of a
+// gap, and frozen for up to 0.6 s at three rings in five. The faults fall off slowly with skill (as its
+// square root), so that only the top of the scale plays without fault.
+AutoPilot::Hand AutoPilot::Hand::ForLevel(float level) {
+    const float u = std::sqrt(1 - Mathf::Clamp01(level));
+    return Hand{0.45f * u, 0.9f * u, 0.6f * u, 0.6f * u};
+}
+
+AutoPilot::AutoPilot(Skill skill, uint32_t seed, Controls controls) : AutoPilot(Style{skill, 1}, seed, controls) {}
+
+AutoPilot::AutoPilot(Style style, uint32_t seed, Controls controls)
+    : m_skill(style.skill), m_hand(Hand::ForLevel(style.skill == Skill::Good ? style.level : 1)),
+      m_controls(controls), m_state(seed ? seed : 1) {
+    NextRun();
+}
+
+// Where the ready snake is when the start tap comes: anywhere round the tube for a player who only taps
+// (it circles at one radian a second), a little later than at once for a hesitant one.
+void AutoPilot::NextRun() {
+    m_readySince = -1;
+    if (m_skill == Skill::Idle)
+        m_startDelay = NextRandom() * 2 * PI;
+    else if (m_hand.freezeSeconds > 0)
+        m_startDelay = m_hand.freezeSeconds * 2 * NextRandom();
+    m_seen.fill(Seen{});
+    m_handRing = nullptr;
+    m_frozenUntil = -1;
+}
+
+// The ready run waits for the start tap until the start delay has passed.
+bool AutoPilot::StartTapDue() {
+    const float now = platform::Time().time;
+    if (m_readySince < 0) m_readySince = now;
+    return now - m_readySince >= m_startDelay;
+}
 
 float AutoPilot::NextRandom() {
     m_state ^= m_state << 13;
@@ -124,7 +183,9 @@ float AutoPilot::WantedSpin(const SDLevelManager& lm, float& spin) {
         float target = 0;
         bool aim = true;
         if (m_skill == Skill::Good) {
-            aim = NearestGap(*next, headAngle, target);
+            bool frozen = false;
+            aim = HandTarget(next, headAngle, target, frozen);
+            if (frozen) return spin; // the hand stays where it is
         } else {
             if (next != m_badRing) {
                 m_badRing = next;
@@ -136,6 +197,39 @@ float AutoPilot::WantedSpin(const SDLevelManager& lm, float& spin) {
     }
     if (m_skill == Skill::Bad) wanted += (NextRandom() * 2 - 1) * 2.f; // a shaky hand
     return wanted;
+}
+
+bool AutoPilot::HandTarget(const SDObstacle* next, float headAngle, float& target, bool& frozen) {
+    float gap = 0;
+    const bool any = next && NearestGap(*next, headAngle, gap);
+    if (m_hand.reactionSeconds <= 0 && m_hand.aimError <= 0 && m_hand.hesitation <= 0) {
+        target = gap;
+        return any;
+    }
+    const float now = platform::Time().time;
+    m_seen[m_seenNext] = Seen{now, next, gap, any};
+    m_seenNext = (m_seenNext + 1) % m_seen.size();
+    // The newest sight at least the reaction time old.
+    const Seen* seen = nullptr;
+    for (size_t i = 1; i <= m_seen.size(); ++i) {
+        const Seen& s = m_seen[(m_seenNext + m_seen.size() - i) % m_seen.size()];
+        if (s.time < 0 || s.time > now) break;
+        if (now - s.time >= m_hand.reactionSeconds) {
+            seen = &s;
+            break;
+        }
+    }
+    if (!seen || !seen->any) return false;
+    if (seen->ring != m_handRing) {
+        // A new ring reaches the hand: where it will aim beside the gap, and whether it freezes first.
+        m_handRing = seen->ring;
+        m_handOffset = (NextRandom() * 2 - 1) * m_hand.aimError;
+        if (NextRandom() < m_hand.hesitation) m_frozenUntil = now + NextRandom() * m_hand.freezeSeconds;
+    }
+    frozen = now < m_frozenUntil;
+    // Against the gap as seen then, the head as it is now.
+    target = seen->gap + m_handOffset;
+    return true;
 }
 
 void AutoPilot::HoldOnly(ScriptedInput& input, KeyCode key) {
@@ -164,6 +258,7 @@ void AutoPilot::UpdateKeys(ScriptedInput& input, SDLevelManager* lm) {
     m_promptStep = 0;
     if (!lm || !lm->m_player || !lm->IsGameReady() || lm->IsFinished()) {
         HoldOnly(input, KeyCode::COUNT);
+        if (lm && lm->IsFinished() && m_readySince >= 0) NextRun();
         if (lm && lm->IsFinished() && lm->m_losePanel && lm->m_losePanel->activeSelf()) {
             // As with the finger: the panel is read first (the moment the game may show an advert).
             if (m_losePanelSeen < 0) m_losePanelSeen = platform::Time().time;
@@ -175,10 +270,12 @@ void AutoPilot::UpdateKeys(ScriptedInput& input, SDLevelManager* lm) {
         return;
     }
     if (!lm->IsGameStarted()) {
+        if (!StartTapDue()) return;
         input.PressKey(KeyCode::Space); // the tap that starts the run
         m_tapFrames = 1;
         return;
     }
+    if (m_skill == Skill::Idle) return;
     float spin = 0;
     const float wanted = WantedSpin(*lm, spin);
     constexpr float ON_TARGET = 0.5f; // wanted spin below which the head is close enough to the gap
@@ -223,6 +320,7 @@ void AutoPilot::Update(ScriptedInput& input, int screenWidth, int screenHeight) 
         return;
     }
     if (lm->IsFinished()) {
+        if (m_readySince >= 0) NextRun();
         if (input.held()) {
             input.Release();
             return;
@@ -239,6 +337,11 @@ void AutoPilot::Update(ScriptedInput& input, int screenWidth, int screenHeight) 
         return;
     }
     if (!lm->IsGameReady()) return;
+    if (!lm->IsGameStarted() && !input.held() && !StartTapDue()) return;
+    if (m_skill == Skill::Idle && lm->IsGameStarted()) {
+        if (input.held()) input.Release(); // the one tap, and then hands off
+        return;
+    }
     if (!input.held()) {
         input.Press(centre); // held without movement: starts the run without turning
         return;

@@ -49,14 +49,17 @@ std::optional<LevelData> LevelDataJson::FromJson(std::string_view text, std::str
         if (error) *error = std::string("level data: ") + why;
         return std::nullopt;
     };
+    if (text.size() > LevelLimits::MAX_FILE_BYTES) return fail("too long");
     json j = json::parse(text.begin(), text.end(), nullptr, false);
     if (j.is_discarded() || !j.is_object()) return fail("not a JSON object");
     LevelData level;
     if (!ReadInt(j, "ID", level.ID) || !ReadInt(j, "PipeLength", level.PipeLength))
         return fail("no ID or PipeLength");
     if (level.PipeLength < 0) return fail("negative PipeLength");
+    if (level.PipeLength > LevelLimits::MAX_SEGMENTS) return fail("too many segments");
     auto obs = j.find("m_obstacles");
     if (obs == j.end() || !obs->is_array()) return fail("no m_obstacles list");
+    if (obs->size() > LevelLimits::MAX_RINGS) return fail("too many ring records");
     for (const auto& o : *obs) {
         SDObstacleData d;
         if (!o.is_object() || !ReadInt(o, "pi", d.pi) || !ReadInt(o, "bh", d.bh) || !ReadInt(o, "di", d.di))

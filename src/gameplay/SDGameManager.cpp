@@ -1,4 +1,5 @@
 #include "gameplay/SDGameManager.h"
+#include "ui/theLocalizer.h"
 
 #include "services/ZuvAdsHandler.h"
 #include "services/ZuvAdsNotice.h"
@@ -25,9 +26,9 @@ bool SDGameManager::ShowVideoAds(VideoPlace p, int extraData) {
     const bool shown = ZuvGameManager::ShowVideoAds(static_cast<int32_t>(p), extraData);
     if (!shown) {
         if (Zuv::MenuServices::hooks().showTextNotice)
-            Zuv::MenuServices::hooks().showTextNotice("ADS NOT AVAILABLE!", "OK");
+            Zuv::MenuServices::hooks().showTextNotice(Zuv::theLocalizer::Tr("NOTICE_ADS_NOT_AVAILABLE"), Zuv::theLocalizer::Tr("MB_OK"));
         else
-            Zuv::ZuvAdsNotice::Show("ADS NOT AVAILABLE!", "OK");
+            Zuv::ZuvAdsNotice::Show(Zuv::theLocalizer::Tr("NOTICE_ADS_NOT_AVAILABLE"), Zuv::theLocalizer::Tr("MB_OK"));
     }
     return shown;
 }

@@ -1,4 +1,6 @@
 #include "gameplay/SDLevelManager.h"
+#include "ui/theLocalizer.h"
+#include "ui/ZuvLocalizedText.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -117,7 +119,7 @@ void SDLevelManager::Start() {
     const int best =
         UserStorage::Instance() ? UserStorage::Instance()->GetLeaderboard(LEADERBOARD::TOP_SCORE) : 0;
     if (best > 0) {
-        SetLabel(m_bestScoreText, "best: " + std::to_string(best));
+        Zuv::ZuvLocalizedText::Set(m_bestScoreText.get(), "HUD_BEST", {std::to_string(best)});
         SetShown(m_bestScoreText, true);
         SetShown(m_newRecordText, RunCarryOver::Current().isNewRecord);
     } else {
@@ -324,7 +326,7 @@ Zuv::ZuvTextPopup* SDLevelManager::ShowTextPopup(const std::string& text, Color 
 }
 
 void SDLevelManager::ShowFireHeadText() {
-    ShowTextPopup("<color=#F06060ff><size=60%>Fire Head</size></color>", Color::White(), 4.5f);
+    ShowTextPopup("<color=#F06060ff><size=60%>" + Zuv::theLocalizer::Tr("HUD_FIRE_HEAD") + "</size></color>", Color::White(), 4.5f);
 }
 
 void SDLevelManager::OnNewSnakeBodyAdd(Transform* tm) {
@@ -370,7 +372,7 @@ void SDLevelManager::Lose() {
     m_isFinished = true;
     const int pct = m_currentLevel ? static_cast<int>(m_currentLevel->GetPercentage() * 100) : 0;
     const int shown = std::min(pct, 99); // a lost run never shows 100
-    SetLabel(m_failedText, std::to_string(shown) + "% COMPLETED");
+    Zuv::ZuvLocalizedText::Set(m_failedText.get(), "HUD_COMPLETED", {std::to_string(shown)});
     UserStorage* storage = UserStorage::Instance();
     RunCarryOver& carry = RunCarryOver::Current();
     if (storage && storage->SubmitLeaderboard(LEADERBOARD::TOP_SCORE, carry.score)) carry.isNewRecord = true;
@@ -413,7 +415,7 @@ void SDLevelManager::Win() {
     Zuv::UserData::Vibrate();
     m_isFinished = true;
     const int number = (m_currentLevel ? m_currentLevel->m_id : 0) + 1;
-    SetLabel(m_passedLevelText, "Level " + std::to_string(number) + " passed");
+    Zuv::ZuvLocalizedText::Set(m_passedLevelText.get(), "HUD_LEVEL_PASSED", {std::to_string(number)});
     if (m_snakeSizeNewRecordHandler) {
         m_snakeSizeNewRecordHandler->SetCurrentSize(size);
         if (isRecord) m_snakeSizeNewRecordHandler->SetNewRecord();

@@ -1,5 +1,6 @@
 #include "gameplay/SDLevelSlider.h"
 
+#include <cstdint>
 #include <string>
 
 #include "foundation/ZuvMath.h"
@@ -12,7 +13,7 @@ namespace Snake {
 using namespace platform;
 
 void SDLevelSlider::SetCurrentLevel(int lvl) {
-    if (m_currLevelText) m_currLevelText->SetText(std::to_string(lvl + 1));
+    if (m_currLevelText) m_currLevelText->SetText(std::to_string(int64_t{lvl} + 1));
     if (m_slider) m_slider->SetFillAmount(0);
     m_desiredAmount = 0;
 }

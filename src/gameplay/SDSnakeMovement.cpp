@@ -1,4 +1,5 @@
 #include "gameplay/SDSnakeMovement.h"
+#include "ui/ZuvLocalizedText.h"
 
 #include <cmath>
 
@@ -38,14 +39,14 @@ Vector3 SlerpVector(Vector3 a, Vector3 b, float t) {
 
 void SDSnakeMovement::Awake() {
     if (m_levelUpObj) m_levelUpObj->SetActive(false);
-    SetLevelUpText("Level UP");
+    SetLevelUpText("HUD_LEVEL_UP");
     m_bodyParts.reserve(64);
     m_scalingParts.reserve(64);
     m_collected.reserve(64);
 }
 
-void SDSnakeMovement::SetLevelUpText(const char* text) {
-    if (m_levelUpText) m_levelUpText->SetText(text);
+void SDSnakeMovement::SetLevelUpText(const char* key) {
+    Zuv::ZuvLocalizedText::Set(m_levelUpText.get(), key);
 }
 
 void SDSnakeMovement::Start() {
@@ -72,7 +73,7 @@ Routine SDSnakeMovement::OnLevelUp() {
     if (m_levelUpObj) m_levelUpObj->SetActive(true);
     co_await WaitSeconds(0.5f);
     if (m_levelUpObj) m_levelUpObj->SetActive(false);
-    SetLevelUpText("Gain Size");
+    SetLevelUpText("HUD_GAIN_SIZE");
     if (m_levelUpObj) m_levelUpObj->SetActive(true);
     auto wanted = [] { return SDLevelManager::I ? SDLevelManager::I->GetCurrentLevel() + 1 : 0; };
     while (static_cast<int>(m_bodyParts.size()) != wanted()) {

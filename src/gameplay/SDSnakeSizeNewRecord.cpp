@@ -1,4 +1,5 @@
 #include "gameplay/SDSnakeSizeNewRecord.h"
+#include "ui/ZuvLocalizedText.h"
 
 #include <string>
 
@@ -14,7 +15,7 @@ void SDSnakeSizeNewRecord::SetCurrentSize(int size) {
                          ? Zuv::UserStorage::Instance()->GetLeaderboard(Zuv::LEADERBOARD::TOP_SIZE)
                          : 0;
     if (m_bestSnakeSizeText) {
-        m_bestSnakeSizeText->SetText("best: " + std::to_string(best));
+        Zuv::ZuvLocalizedText::Set(m_bestSnakeSizeText.get(), "HUD_BEST", {std::to_string(best)});
         m_bestSnakeSizeText->gameObject().SetActive(true);
     }
     if (m_newRecordText) m_newRecordText->gameObject().SetActive(false);

@@ -1,6 +1,7 @@
 // A level as the track lays it out: its number, its length in segments and the ordered ring records.
 // Designed levels are stored in exactly this form.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -33,6 +34,22 @@ struct LevelData {
     std::vector<SDObstacleData> m_obstacles;
 
     int GetPickupCount() const;
+};
+
+// The most a level may hold, wherever it comes from (a level file, a designed level, a replay's layout):
+// the checker and the loaders refuse more before anything is built. Generated levels stay far below
+// (46 segments, 138 rings at the last level).
+struct LevelLimits {
+    static constexpr int32_t MAX_SEGMENTS = 200;
+    static constexpr size_t MAX_RINGS = 1000;
+    static constexpr size_t MAX_FILE_BYTES = 512 * 1024;
+
+    // "segments" or "rings" when the level holds more than the game plays, else nothing.
+    static const char* Problem(const LevelData& level) {
+        if (level.PipeLength > MAX_SEGMENTS) return "segments";
+        if (level.m_obstacles.size() > MAX_RINGS) return "rings";
+        return nullptr;
+    }
 };
 
 } // namespace Snake

@@ -1,5 +1,6 @@
 #include "progress/UserStorage.h"
 
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Notice.h"
 #include "platform/storage/Prefs.h"
@@ -25,7 +26,37 @@ SaveData& UserStorage::Data() {
 }
 
 bool UserStorage::Save() {
-    return ZuvSaver::Save(m_data);
+    if (ZuvSaver::Save(m_data)) {
+        m_unsaved = false;
+        return true;
+    }
+    m_unsaved = true;
+    if (!m_toldUnsaved) {
+        m_toldUnsaved = true;
+        platform::Notice::Say("progress could not be saved to " + ZuvSaver::FilePath() +
+                              " (is the disk full?); the game keeps the last save and tries again");
+        if (auto& notice = SaveFailedNotice()) notice();
+    }
+    return false;
+}
+
+bool UserStorage::RetryUnsaved() {
+    return !m_unsaved || Save();
+}
+
+std::function<void()>& UserStorage::SaveFailedNotice() {
+    struct Hook {
+        std::function<void()> fn;
+    };
+    return platform::Engine::Current().State<Hook>().fn;
+}
+
+void UserStorage::OnApplicationPause(bool paused) {
+    if (paused) RetryUnsaved();
+}
+
+void UserStorage::OnApplicationQuit() {
+    RetryUnsaved();
 }
 
 void UserStorage::Awake() {

@@ -4,6 +4,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "foundation/Singleton.h"
@@ -41,7 +42,18 @@ public:
     // The record every other part reads and changes.
     static SaveData& Data();
     SaveData& GetData() { return m_data; }
+    // Writes the whole record. A failed write (a full disk) is told once per session and tried again at
+    // the next occasion: the next save, a retry, the pause or the quit of the app.
     bool Save();
+    // Writes the record again when the last write failed; true when nothing is left unsaved.
+    bool RetryUnsaved();
+    // True when the record in memory holds progress the last write could not keep.
+    bool HasUnsaved() const { return m_unsaved; }
+    // Set by the menus: shows the player, in the window, that progress is not being saved.
+    static std::function<void()>& SaveFailedNotice();
+
+    void OnApplicationPause(bool paused) override;
+    void OnApplicationQuit() override;
 
     int32_t GetLeaderboard(LEADERBOARD nLeaderboard) const;
     // True for a new local best (kept locally only); otherwise the stored best goes to the game service.
@@ -49,6 +61,9 @@ public:
 
     void Awake() override;
     void Start() override;
+
+private:
+    bool m_unsaved = false, m_toldUnsaved = false;
 };
 
 } // namespace Zuv

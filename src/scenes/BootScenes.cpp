@@ -1,4 +1,6 @@
 #include "scenes/BootScenes.h"
+#include "ui/theLocalizer.h"
+#include "ui/ZuvLocalizedText.h"
 
 #include <algorithm>
 #include <string>
@@ -312,7 +314,10 @@ void BuildLoadingScene() {
     auto* warm = screen.gameObject().AddComponent<GpuWarmup>();
     warm->m_loader = loader;
     warm->m_cover = group;
-    Text(screen, "Loading", {0, -330}, {800, 90}, 60, "LOADING", Color(1, 1, 1, 0.8f), true);
+    // The text table is there before the game's services start: the first words are already translated.
+    Zuv::theLocalizer::Initialize();
+    Zuv::ZuvLocalizedText::Set(Text(screen, "Loading", {0, -330}, {800, 90}, 60, "", Color(1, 1, 1, 0.8f), true),
+                               "LOADING");
 }
 
 void BuildDirectBootScene() {

@@ -1,6 +1,7 @@
 // The run overlay: score, best score and record badge, the level progress slider, the start hint, the
 // "Level UP" banner, the win and lose panels, and the floating text popups.
 #include "scenes/IngameSceneHud.h"
+#include "ui/ZuvLocalizedText.h"
 
 #include <string>
 
@@ -61,6 +62,12 @@ Label* AddLabel(GameObject& go, float fontSize, const std::string& text, Color c
 Label* Text(Transform& parent, const char* name, Vector2 anchor, Vector2 pos, Vector2 size, float fontSize,
             const std::string& text, Color c = UIArt::TEXT, bool bold = true) {
     return AddLabel(*Node(parent, name, anchor, pos, size), fontSize, text, c, bold);
+}
+
+// A label bound to a text key: it follows the player's language.
+Label* Localized(Label* l, const char* key) {
+    Zuv::ZuvLocalizedText::Set(l, key);
+    return l;
 }
 
 Image* AddImage(GameObject& go, const SpritePtr& sprite, Color c) {
@@ -142,25 +149,25 @@ void BuildWinPanel(Transform& hud, SDLevelManager& lm) {
 
     // The size-step meter: fills by a fifth with every win and announces a bigger snake.
     GameObject* meterGo = Node(c, "SizeStepMeter", CENTRE, {0, 170}, {780, 120});
-    Text(meterGo->transform(), "MeterTitle", CENTRE, {0, 100}, {800, 70}, 44, "NEXT SIZE", UIArt::COOL);
+    Localized(Text(meterGo->transform(), "MeterTitle", CENTRE, {0, 100}, {800, 70}, 44, "", UIArt::COOL), "HUD_NEXT_SIZE");
     auto* meter = meterGo->AddComponent<SDLevelProgressMeter>();
     meter->m_meter =
         Bar(meterGo->transform(), "Meter", CENTRE, {-50, 0}, {620, 52}, Color(0, 0, 0, 0.35f), UIArt::GOOD);
     meter->m_nextLevelNumberText =
         NumberDisc(meterGo->transform(), "NextStep", {330, 0}, 110, UIArt::GOOD, INK);
-    meter->m_levelUpText =
-        Badge(meterGo->transform(), "LevelUp", CENTRE, {0, -110}, {520, 90}, 52, "LEVEL UP!", GOLD, INK);
+    meter->m_levelUpText = Localized(
+        Badge(meterGo->transform(), "LevelUp", CENTRE, {0, -110}, {520, 90}, 52, "", GOLD, INK), "HUD_LEVEL_UP_BADGE");
     meter->m_levelUpText->gameObject().SetActive(false);
     lm.m_levelProgress = meter;
 
     GameObject* recordGo = Node(c, "SizeRecord", CENTRE, {0, -190}, {780, 380});
     auto* record = recordGo->AddComponent<SDSnakeSizeNewRecord>();
     Transform& r = recordGo->transform();
-    Text(r, "SizeTitle", CENTRE, {0, 130}, {700, 70}, 46, "SNAKE SIZE", UIArt::COOL);
+    Localized(Text(r, "SizeTitle", CENTRE, {0, 130}, {700, 70}, 46, "", UIArt::COOL), "HUD_SNAKE_SIZE");
     record->m_snakeLenghtText = Text(r, "Size", CENTRE, {0, 20}, {700, 160}, 150, "");
     record->m_bestSnakeSizeText = Text(r, "BestSize", CENTRE, {0, -120}, {700, 80}, 52, "", GOLD);
-    record->m_newRecordText =
-        Badge(r, "NewSizeRecord", CENTRE, {0, -120}, {480, 90}, 50, "NEW RECORD!", UIArt::HOT, UIArt::TEXT);
+    record->m_newRecordText = Localized(
+        Badge(r, "NewSizeRecord", CENTRE, {0, -120}, {480, 90}, 50, "", UIArt::HOT, UIArt::TEXT), "HUD_NEW_RECORD");
     lm.m_snakeSizeNewRecordHandler = record;
 }
 
@@ -174,10 +181,12 @@ void BuildLosePanel(Transform& hud, SDLevelManager& lm) {
     inner->GetComponent<RectTransform>()->Stretch({10, 10, 10, 10});
     AddImage(*inner, UIArt::Panel(), UIArt::PANEL);
     card->AddComponent<Zuv::ZuvScaleOnEnable>();
-    Text(card->transform(), "Title", CENTRE, {0, 110}, {860, 90}, 60, "SO CLOSE!", UIArt::HOT);
-    lm.m_failedText = Text(card->transform(), "Failed", CENTRE, {0, -40}, {860, 150}, 84, "0% COMPLETED");
-    GameObject* tap = &Badge(losePanel, "TapToReplay", CENTRE, {0, -300}, {620, 130}, 60, "TAP TO REPLAY",
-                             UIArt::GOOD, UIArt::TEXT)
+    Localized(Text(card->transform(), "Title", CENTRE, {0, 110}, {860, 90}, 60, "", UIArt::HOT), "HUD_SO_CLOSE");
+    lm.m_failedText = Text(card->transform(), "Failed", CENTRE, {0, -40}, {860, 150}, 84, "");
+    Zuv::ZuvLocalizedText::Set(lm.m_failedText.get(), "HUD_COMPLETED", {"0"});
+    GameObject* tap = &Localized(Badge(losePanel, "TapToReplay", CENTRE, {0, -300}, {620, 130}, 60, "",
+                                       UIArt::GOOD, UIArt::TEXT),
+                                 "HUD_TAP_TO_REPLAY")
                            ->gameObject();
     tap->AddComponent<Zuv::ZuvScaleOnEnable>()->m_delayTimer = 0.3f;
 }
@@ -195,24 +204,24 @@ RunOverlay BuildRunOverlay(Transform& root, SDLevelManager& lm) {
     lm.m_scoreText->gameObject().AddComponent<Zuv::ZuvScaleOnEnable>()->m_scaleAmp = 0.25f;
     lm.m_bestScoreText = Text(hud, "BestScore", TOP, {0, -410}, {900, 80}, 54, "", GOLD);
     lm.m_newRecordText =
-        &Badge(hud, "NewRecord", TOP, {0, -510}, {460, 90}, 50, "NEW RECORD!", UIArt::HOT, UIArt::TEXT)
+        &Localized(Badge(hud, "NewRecord", TOP, {0, -510}, {460, 90}, 50, "", UIArt::HOT, UIArt::TEXT), "HUD_NEW_RECORD")
              ->gameObject();
     lm.m_newRecordText->SetActive(false); // shown by the run after a lost record run
     lm.m_newRecordText->AddComponent<Zuv::ZuvScaleOnEnable>();
 
     // Ready state: the snake's size above the start hint.
     Transform& sizeHolder = Panel(hud, "SnakeSizeHolder");
-    Text(sizeHolder, "SnakeSizeTitle", BOTTOM, {0, 930}, {600, 60}, 44, "SIZE", UIArt::COOL);
+    Localized(Text(sizeHolder, "SnakeSizeTitle", BOTTOM, {0, 930}, {600, 60}, 44, "", UIArt::COOL), "HUD_SIZE");
     lm.m_snakeSizeText = Text(sizeHolder, "SnakeSize", BOTTOM, {0, 840}, {600, 120}, 110, "0");
     GameObject* tutHand = Node(hud, "TutHand", BOTTOM, {0, 640}, {860, 110});
     AddImage(*tutHand, UIArt::Pill(), Color(0, 0, 0, 0.4f));
-    AddLabel(*tutHand, 52, "HOLD AND DRAG TO STEER", UIArt::TEXT, true);
+    Localized(AddLabel(*tutHand, 52, "", UIArt::TEXT, true), "HUD_STEER_HINT");
     tutHand->AddComponent<Zuv::ZuvScaleOnEnable>();
     lm.m_tutHand = tutHand;
 
     // "Level UP" / "Gain Size": set and shown by the snake when it grows a size step.
     GameObject* levelUpObj = Node(hud, "LevelUpBanner", CENTRE, {0, 420}, {960, 150});
-    AddLabel(*levelUpObj, 110, "Level UP", GOLD, true)->shadowOffset = {0, -9};
+    Localized(AddLabel(*levelUpObj, 110, "", GOLD, true), "HUD_LEVEL_UP")->shadowOffset = {0, -9};
     levelUpObj->AddComponent<Zuv::ZuvScaleOnEnable>();
 
     BuildWinPanel(hud, lm);

@@ -30,7 +30,7 @@ std::vector<Zuv::UILeaderboard::Row> Rows() {
     const long long score = Best(LEADERBOARD::TOP_SCORE, Zuv::GPGSIds::leaderboard_score_leaderboard);
     const long long size = Best(LEADERBOARD::TOP_SIZE, Zuv::GPGSIds::leaderboard_biggest_snake);
     if (score <= 0 && size <= 0) return {}; // the page says there is nothing yet
-    return {{"BEST SCORE", score}, {"BIGGEST SNAKE", size}};
+    return {{"LEADERBOARD_BEST_SCORE", score}, {"LEADERBOARD_BIGGEST_SNAKE", size}};
 }
 
 } // namespace

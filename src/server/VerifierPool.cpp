@@ -29,7 +29,7 @@ bool VerifierPool::Take(int64_t& id) {
     while (!m_stopping) {
         // The store is the queue: the oldest pending run no other worker holds.
         lock.unlock();
-        const std::vector<int64_t> pending = m_store.PendingSubmissions(int64_t(m_workers.size()) * 2 + 2);
+        const std::vector<int64_t> pending = m_store.TakeSubmissions(int64_t(m_workers.size()) * 2 + 2);
         lock.lock();
         for (int64_t p : pending)
             if (m_inFlight.insert(p).second) {

@@ -3,6 +3,7 @@
 //   vorlix-server leaderboard --data DIR --board score|size --period all|day|week
 //   vorlix-server config set KEY VALUE --data DIR
 //   vorlix-server report --data DIR [--chart FILE]
+// At scale every verb takes --postgres URL --redis URL in place of --data DIR.
 #include <CLI/CLI.hpp>
 #include <signal.h>
 #include <spdlog/spdlog.h>
@@ -55,12 +56,14 @@ bool SplitHostPort(const std::string& text, std::string& host, int& port) {
 int main(int argc, char** argv) {
     CLI::App app{"vorlix-server: world leaderboards with verified runs, remote settings, analytics and "
                  "promotion files for Vorlix"};
-    std::string data, store, listen = "127.0.0.1:8080", promo;
+    std::string data, store, postgres, redis, listen = "127.0.0.1:8080", promo;
     server::ServiceOptions options;
     options.verifyWorkers = int(std::max(1u, std::thread::hardware_concurrency() / 2));
     bool quiet = false;
     app.add_option("--data", data, "Folder of the service's data (SQLite in WAL mode)");
     app.add_option("--store", store, "Store address instead of --data (sqlite:DIR)");
+    app.add_option("--postgres", postgres, "PostgreSQL store of record instead of --data (postgres://USER@HOST:PORT/DB)");
+    app.add_option("--redis", redis, "Redis rank index beside --postgres (redis://HOST:PORT; a cluster node will do)");
     app.add_option("--listen", listen, "Address to serve on, HOST:PORT (default 127.0.0.1:8080; port 0 picks one)");
     app.add_option("--promo", promo, "Folder with the cross-promotion list and videos, served at /v1/promo/NAME");
     app.add_option("--threads", options.httpThreads, "Connections served at once (default 8)")->check(CLI::Range(1, 1024));
@@ -111,6 +114,8 @@ int main(int argc, char** argv) {
     for (auto* sub : {board, configSet, configShow, report, seed}) {
         sub->add_option("--data", data, "Folder of the service's data");
         sub->add_option("--store", store, "Store address instead of --data");
+        sub->add_option("--postgres", postgres, "PostgreSQL store of record instead of --data");
+        sub->add_option("--redis", redis, "Redis rank index beside --postgres");
     }
     app.require_subcommand(0, 1);
     try {
@@ -130,6 +135,8 @@ int main(int argc, char** argv) {
         return v.verified ? 0 : 1;
     }
 
+    if (!postgres.empty()) store = server::PostgresStoreUrl(postgres, redis);
+    else if (!redis.empty()) return Fail("--redis goes with --postgres");
     if (store.empty() && data.empty()) return Fail("give the data folder: --data DIR");
     std::string error;
     auto storage = server::OpenStorage(store.empty() ? "sqlite:" + data : store, error);
@@ -167,7 +174,7 @@ int main(int argc, char** argv) {
     }
     if (*seed) {
         auto* sqlite = dynamic_cast<server::SqliteStorage*>(storage.get());
-        if (!sqlite) return Fail("seed works on the SQLite store only");
+        if (!sqlite) return Fail("seed works on the SQLite store only (tests/bench/service/seed_players.sh loads PostgreSQL)");
         std::vector<std::string> buckets;
         for (server::Period p : server::PERIODS) buckets.push_back(server::PeriodBucket(p, NowMs()));
         return sqlite->SeedPlayers(seedCount, buckets, NowMs()) ? 0 : Fail("seeding failed");

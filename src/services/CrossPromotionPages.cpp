@@ -1,4 +1,5 @@
 #include "services/CrossPromotionPages.h"
+#include "ui/ZuvLocalizedText.h"
 
 #include "platform/core/GameObject.h"
 #include "platform/ui/Button.h"
@@ -34,10 +35,11 @@ Image* AddImage(GameObject* go, const SpritePtr& sprite, Color c, bool sliced = 
     return img;
 }
 
-Label* AddText(Transform& parent, const std::string& text, float size, Vector2 box) {
+// `key`: a text key; the caption follows the player's language.
+Label* AddText(Transform& parent, const char* key, float size, Vector2 box) {
     auto* go = Node("Text", parent, {0.5f, 0.5f}, {0, 0}, box);
     auto* l = go->AddComponent<Label>();
-    l->SetText(text);
+    ZuvLocalizedText::Set(l, key);
     l->fontSize = size;
     l->bold = true;
     l->SetColor(UIArt::TEXT);
@@ -89,7 +91,7 @@ void BuildFullScreen(Transform& root) {
 
     auto* ribbon = Node("Ribbon", p, {0.5f, 1}, {0, 0}, {620, 130});
     AddImage(ribbon, UIArt::Pill(), UIArt::HOT);
-    AddText(ribbon->transform(), "MORE GAMES", 62, {620, 130});
+    AddText(ribbon->transform(), "PROMO_TITLE", 62, {620, 130});
 
     // The clip itself is a button to the store page.
     auto* video = Node("CrossPromotion", p, {0.5f, 0.5f}, {0, 60}, {800, 1080});
@@ -101,12 +103,12 @@ void BuildFullScreen(Transform& root) {
     auto* download = Node("DownloadButton", p, {0.5f, 0}, {0, 130}, {520, 140});
     AddImage(download, UIArt::Pill(), UIArt::GOOD);
     AddButton(download);
-    AddText(download->transform(), "PLAY FREE", 60, {520, 140});
+    AddText(download->transform(), "PROMO_PLAY", 60, {520, 140});
 
     auto* exit = Node("ExitButton", p, {1, 1}, {-20, -20}, {130, 130});
     AddImage(exit, UIArt::Circle(), UIArt::MUTED, false);
     AddButton(exit);
-    AddText(exit->transform(), "\xE2\x9C\x95", 64, {130, 130}); // ✕
+    ZuvLocalizedText::SetPlain(AddText(exit->transform(), "", 64, {130, 130}), "\xE2\x9C\x95"); // ✕
 
     auto* promo = page->AddComponent<UIZuvCrossPromotion>();
     promo->m_video = stream;

@@ -21,7 +21,10 @@
 #include "ui/UIHome.h"
 #include "ui/UILeaderboard.h"
 #include "ui/UIMovHelper.h"
+#include "ui/UILanguage.h"
 #include "ui/UISettings.h"
+#include "ui/ZuvLocalizedText.h"
+#include "ui/theLocalizer.h"
 #include "ui/ZuvEventSysHandler.h"
 
 namespace Zuv {
@@ -34,16 +37,17 @@ using namespace MenuBuild;
 
 // A switch row: caption on the left, an ON pill on the right with an OFF cover shown while off.
 GameObject* SwitchRow(Transform& panel, const char* name, const char* caption, float y) {
-    AddText(panel, "Caption", caption, 52, {0.5f, 0.5f}, {-130, y}, {420, 120}, true)->alignment =
-        TextAnchor::MiddleLeft;
+    Label* text = AddText(panel, "Caption", "", 52, {0.5f, 0.5f}, {-130, y}, {420, 120}, true);
+    text->alignment = TextAnchor::MiddleLeft;
+    ZuvLocalizedText::Set(text, caption);
     auto* go = Node(name, panel, {0.5f, 0.5f}, {200, y}, {230, 110});
     AddImage(go, UIArt::Pill(), UIArt::GOOD, true);
     go->AddComponent<Button>();
     go->AddComponent<RadiusTouchUI>();
-    AddText(go->transform(), "On", "ON", 46, {0.5f, 0.5f}, {0, 0}, {230, 110});
+    ZuvLocalizedText::Set(AddText(go->transform(), "On", "", 46, {0.5f, 0.5f}, {0, 0}, {230, 110}), "SETTINGS_ON");
     auto* off = Node("OffIcon", go->transform(), {0.5f, 0.5f}, {0, 0}, {230, 110});
     AddImage(off, UIArt::Pill(), UIArt::MUTED, true)->raycastTarget = false;
-    AddText(off->transform(), "Off", "OFF", 46, {0.5f, 0.5f}, {0, 0}, {230, 110});
+    ZuvLocalizedText::Set(AddText(off->transform(), "Off", "", 46, {0.5f, 0.5f}, {0, 0}, {230, 110}), "SETTINGS_OFF");
     return off;
 }
 
@@ -55,17 +59,18 @@ void BuildHome(Transform& root) {
     Node("markerOut", title->transform(), {0.5f, 0.5f}, {0, 500}, {0, 0});
     AddText(title->transform(), "Logo", "VORLIX", 190, {0.5f, 0.5f}, {0, 20}, {1000, 240})->shadowOffset = {
         0, -10};
-    AddText(title->transform(), "Tagline", "spin  \xC2\xB7  slip  \xC2\xB7  grow", 46, {0.5f, 0}, {0, -20},
-            {900, 70}, false, UIArt::ACCENT);
+    ZuvLocalizedText::Set(
+        AddText(title->transform(), "Tagline", "", 46, {0.5f, 0}, {0, -20}, {900, 70}, false, UIArt::ACCENT),
+        "HOME_TAGLINE");
     auto* bar = Node("Buttons", t, {0.5f, 0}, {0, 330}, {1000, 260});
     bar->AddComponent<UIMovHelper>();
     Node("markerOut", bar->transform(), {0.5f, 0.5f}, {0, -600}, {0, 0});
     Transform& b = bar->transform();
-    RoundButton("SkinButton", b, {0.5f, 0.5f}, {-300, 0}, "\xE2\x9D\x96", "SKINS", UIArt::HOT);        // ❖
-    RoundButton("LeaderboardButton", b, {0.5f, 0.5f}, {0, 0}, "\xE2\x98\x85", "RANKS", UIArt::ACCENT); // ★
-    RoundButton("SettingsButton", b, {0.5f, 0.5f}, {300, 0}, "\xE2\x9A\x99", "SETTINGS", UIArt::COOL); // ⚙
-    auto* rate = RoundButton("RateButton", t, {1, 1}, {-120, -120}, "\xE2\x99\xA5", "RATE", UIArt::GOOD);
-    auto* reset = RoundButton("ResetButton", t, {0, 1}, {120, -120}, "\xE2\x86\xBA", "RESET", UIArt::MUTED);
+    RoundButton("SkinButton", b, {0.5f, 0.5f}, {-300, 0}, "\xE2\x9D\x96", "HOME_SKINS", UIArt::HOT);        // ❖
+    RoundButton("LeaderboardButton", b, {0.5f, 0.5f}, {0, 0}, "\xE2\x98\x85", "HOME_RANKS", UIArt::ACCENT); // ★
+    RoundButton("SettingsButton", b, {0.5f, 0.5f}, {300, 0}, "\xE2\x9A\x99", "HOME_SETTINGS", UIArt::COOL); // ⚙
+    auto* rate = RoundButton("RateButton", t, {1, 1}, {-120, -120}, "\xE2\x99\xA5", "HOME_RATE", UIArt::GOOD);
+    auto* reset = RoundButton("ResetButton", t, {0, 1}, {120, -120}, "\xE2\x86\xBA", "HOME_RESET", UIArt::MUTED);
     ShopPages::AddBalance(t, -190, -110);
     auto* home = page->AddComponent<UIHome>();
     home->m_rateButton = &rate->gameObject();
@@ -74,17 +79,42 @@ void BuildHome(Transform& root) {
 
 void BuildSettings(Transform& root) {
     auto* page = PageObject("UISettings", root, 10);
-    Transform& panel = ModalPanel(page, {800, 620}, "SETTINGS")->transform();
-    GameObject* vibrateOff = SwitchRow(panel, "VibrateButton", "VIBRATION", 70);
-    GameObject* soundOff = SwitchRow(panel, "SoundButton", "SOUND", -110);
+    Transform& panel = ModalPanel(page, {800, 860}, "SETTINGS_TITLE")->transform();
+    GameObject* vibrateOff = SwitchRow(panel, "VibrateButton", "SETTINGS_VIBRATION", 190);
+    GameObject* soundOff = SwitchRow(panel, "SoundButton", "SETTINGS_SOUND", 30);
+    // The language: caption on its own line, then a wide button with the language's own name.
+    Label* caption = AddText(panel, "Caption", "", 52, {0.5f, 0.5f}, {-130, -130}, {420, 120}, true);
+    caption->alignment = TextAnchor::MiddleLeft;
+    ZuvLocalizedText::Set(caption, "SETTINGS_LANGUAGE");
+    Button* language = PillButton("LanguageButton", panel, {0.5f, 0.5f}, {0, -260}, {650, 110}, "", UIArt::COOL, 46);
     auto* settings = page->AddComponent<UISettings>();
     settings->m_vibrateOffIcon = vibrateOff;
     settings->m_soundOffIcon = soundOff;
+    settings->m_languageName = language->transform().Find("Text")->gameObject().GetComponent<Label>();
+}
+
+// Over the settings: the automatic entry, then every table by its own name.
+void BuildLanguageList(Transform& root) {
+    const auto& languages = theLocalizer::Languages();
+    constexpr float ROW = 104;
+    const float height = ROW * float(languages.size() + 1) + 190;
+    auto* page = PageObject("UILanguage", root, 12);
+    Transform& panel = ModalPanel(page, {760, height}, "LANGUAGE_TITLE")->transform();
+    auto* list = page->AddComponent<UILanguage>();
+    float y = height / 2 - 150;
+    auto entry = [&](const std::string& name, const std::string& code) {
+        Button* b = PillButton(name.c_str(), panel, {0.5f, 0.5f}, {0, y}, {620, 90}, "", UIArt::MUTED, 42);
+        list->m_entries.push_back({b->gameObject().GetComponent<Image>(), code});
+        y -= ROW;
+        return b->transform().Find("Text")->gameObject().GetComponent<Label>();
+    };
+    ZuvLocalizedText::Set(entry(UILanguage::AUTOMATIC_BUTTON, ""), "LANGUAGE_AUTOMATIC");
+    for (const auto& lang : languages) entry(std::string(UILanguage::BUTTON_PREFIX) + lang.code, lang.code)->SetText(lang.name);
 }
 
 void BuildLeaderboard(Transform& root) {
     auto* page = PageObject("UILeaderboard", root, 10);
-    Transform& panel = ModalPanel(page, {860, 760}, "LEADERBOARDS")->transform();
+    Transform& panel = ModalPanel(page, {860, 760}, "LEADERBOARD_TITLE")->transform();
     auto* board = page->AddComponent<UILeaderboard>();
     const float ys[] = {140, -40};
     const Color tints[] = {UIArt::ACCENT, UIArt::COOL};
@@ -101,9 +131,9 @@ void BuildLeaderboard(Transform& root) {
         board->m_rowTitles.emplace_back(title);
         board->m_rowValues.emplace_back(value);
     }
-    board->m_emptyText =
-        AddText(panel, "Empty", "No scores yet.\nPlay a run!", 50, {0.5f, 0.5f}, {0, 50}, {700, 200});
-    PillButton("CloseButton", panel, {0.5f, 0}, {0, 120}, {380, 120}, "OK", UIArt::GOOD);
+    board->m_emptyText = AddText(panel, "Empty", "", 50, {0.5f, 0.5f}, {0, 50}, {700, 200});
+    ZuvLocalizedText::Set(board->m_emptyText.get(), "LEADERBOARD_EMPTY");
+    PillButton("CloseButton", panel, {0.5f, 0}, {0, 120}, {380, 120}, "MB_OK", UIArt::GOOD);
 }
 
 } // namespace
@@ -114,6 +144,7 @@ const Prefab& MenuSystem::Template() {
         root.AddComponent<ZuvEventSysHandler>();
         BuildHome(root.transform());
         BuildSettings(root.transform());
+        BuildLanguageList(root.transform());
         BuildLeaderboard(root.transform());
         ShopPages::Build(root.transform());
         BuildCrossPromotionPages(root.transform());

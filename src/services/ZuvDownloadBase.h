@@ -2,6 +2,7 @@
 // cache folder and the request a routine waits for. An address is tried at most 5 times.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,6 +33,16 @@ public:
     // The persistent data folder with the product's name taken out, so the maker's apps share one
     // cache where the folder is named after the product. Created when missing.
     static std::string CacheFolder();
+
+    // The cache holds at most this many videos and images, and this many bytes of them; the oldest
+    // (by last use) go first.
+    static constexpr size_t MAX_CACHE_FILES = 12;
+    static constexpr uintmax_t MAX_CACHE_BYTES = 96ull << 20;
+    static constexpr const char* CACHE_PREFIX = "crosspromotion_";
+    // Drops the oldest cached files until the cache is within its bounds; `keep` is never dropped.
+    static void TrimCache(const std::string& keep = {});
+    // Marks a cached file as just used.
+    static void Touch(const std::string& path);
 
 protected:
     // After a failed attempt: true when another is allowed (and counted), false once the address is

@@ -23,6 +23,7 @@ Routine ZuvDownloadImage::DownloadImg(std::string sURL, std::string fileName, bo
         if (cached) {
             Log::Info(Str("TRYING FROM CACHE ", sURL, "  file ", "file://", path));
             if (auto b = Files::ReadAllBytes(path)) {
+                Touch(path);
                 bytes = std::move(*b);
                 got = true;
             }

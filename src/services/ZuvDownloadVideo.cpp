@@ -26,6 +26,7 @@ Routine ZuvDownloadVideo::DownloadImg(std::string sURL, std::string fileName, bo
     for (;;) {
         const std::string path = Files::Join(CacheFolder(), fileName + ".mp4");
         if (Files::Exists(path)) {
+            Touch(path);
             m_videoClipPath = path;
             m_result = SUCCESS;
             co_return;

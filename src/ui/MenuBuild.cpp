@@ -1,5 +1,9 @@
 #include "ui/MenuBuild.h"
 
+#include <algorithm>
+#include <string_view>
+#include "ui/ZuvLocalizedText.h"
+
 #include "platform/core/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -62,7 +66,7 @@ Button* RoundButton(const char* name, Transform& parent, Vector2 anchor, Vector2
     AddImage(rim, UIArt::Circle(), Color(0, 0, 0, 0.18f))->raycastTarget = false;
     rim->transform().SetSiblingIndex(0);
     AddText(go->transform(), "Symbol", symbol, 92, {0.5f, 0.5f}, {0, 4}, {190, 190}, false);
-    AddText(go->transform(), "Caption", caption, 38, {0.5f, 0}, {0, -50}, {320, 60});
+    ZuvLocalizedText::Set(AddText(go->transform(), "Caption", "", 38, {0.5f, 0}, {0, -50}, {320, 60}), caption);
     return b;
 }
 
@@ -81,9 +85,13 @@ GameObject* ModalPanel(GameObject* page, Vector2 size, const char* title, bool b
     panel->AddComponent<UIMovHelper>();
     Node("markerOut", panel->transform(), {0.5f, 0.5f}, {0, -260}, {0, 0});
     if (!title || !*title) return panel;
-    auto* ribbon = Node("Ribbon", panel->transform(), {0.5f, 1}, {0, 0}, {560, 130});
+    // As wide as the panel allows, so longer titles ("LEADERBOARDS", other languages) stay on one line.
+    const Vector2 ribbonSize{std::min(size.x - 140, 760.f), 130};
+    auto* ribbon = Node("Ribbon", panel->transform(), {0.5f, 1}, {0, 0}, ribbonSize);
     AddImage(ribbon, UIArt::Pill(), UIArt::HOT, true);
-    AddText(ribbon->transform(), "Title", title, 62, {0.5f, 0.5f}, {0, 0}, {560, 130});
+    Label* text = AddText(ribbon->transform(), "Title", title, 62, {0.5f, 0.5f}, {0, 0}, ribbonSize);
+    // A blank title is a ribbon whose text the page sets itself (the message box).
+    if (std::string_view(title).find_first_not_of(' ') != std::string_view::npos) ZuvLocalizedText::Set(text, title);
     return panel;
 }
 
@@ -93,7 +101,8 @@ Button* PillButton(const char* name, Transform& parent, Vector2 anchor, Vector2 
     AddImage(go, UIArt::Pill(), face, true);
     auto* b = go->AddComponent<Button>();
     go->AddComponent<RadiusTouchUI>();
-    AddText(go->transform(), "Text", caption, textSize, {0.5f, 0.5f}, {0, 0}, size);
+    Label* text = AddText(go->transform(), "Text", "", textSize, {0.5f, 0.5f}, {0, 0}, size);
+    if (caption && *caption) ZuvLocalizedText::Set(text, caption);
     return b;
 }
 

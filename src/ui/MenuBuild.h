@@ -26,11 +26,12 @@ platform::Label* AddText(platform::Transform& parent, const char* name, const st
                          bool bold = true, platform::Color c = UIArt::TEXT);
 // A page object: its own canvas, canvas group and radius raycaster.
 platform::GameObject* PageObject(const char* name, platform::Transform& root, int order);
+// Captions and titles below are keys of the text table: the label follows the player's language.
 // A round button with a symbol and a caption under it.
 platform::Button* RoundButton(const char* name, platform::Transform& parent, platform::Vector2 anchor,
                               platform::Vector2 pos, const char* symbol, const char* caption,
                               platform::Color face);
-// A pill-shaped button with its caption in a child label "Text".
+// A pill-shaped button with its caption in a child label "Text" (none for an empty key).
 platform::Button* PillButton(const char* name, platform::Transform& parent, platform::Vector2 anchor,
                              platform::Vector2 pos, platform::Vector2 size, const char* caption,
                              platform::Color face, float textSize = 56);

@@ -1,4 +1,5 @@
 #include "ui/PauseOverlay.h"
+#include "ui/ZuvLocalizedText.h"
 
 #include "platform/audio/AudioListener.h"
 #include "platform/core/Engine.h"
@@ -36,7 +37,7 @@ void PauseOverlay::Awake() {
     GameObject* text = GameObject::Create("Text", &card->transform());
     text->AddComponent<RectTransform>()->Stretch();
     auto* label = text->AddComponent<Label>();
-    label->SetText("paused");
+    ZuvLocalizedText::Set(label, "PAUSED");
     label->fontSize = 84;
     label->bold = true;
     label->SetColor(UIArt::TEXT);

@@ -1,4 +1,5 @@
 #include "ui/ShopPages.h"
+#include "ui/ZuvLocalizedText.h"
 
 #include <string>
 
@@ -11,12 +12,14 @@
 #include "platform/ui/ProceduralSprites.h"
 #include "platform/ui/RectMask.h"
 #include "platform/ui/ScrollRect.h"
+#include "progress/UserStorage.h"
 #include "ui/MenuBuild.h"
 #include "ui/MenuServices.h"
 #include "ui/RadiusTouchUI.h"
 #include "ui/ScrollRectSnap_CS.h"
 #include "ui/ScrollSnapRect.h"
 #include "ui/SkinNode.h"
+#include "ui/StatusNotice.h"
 #include "ui/UIArt.h"
 #include "ui/UIDiamondText.h"
 #include "ui/UIHandler.h"
@@ -28,6 +31,7 @@
 #include "ui/UIZuvRateMenu.h"
 #include "ui/UIZuvRatePopup.h"
 #include "ui/ZuvText.h"
+#include "ui/theLocalizer.h"
 
 namespace Zuv {
 
@@ -90,7 +94,7 @@ SkinNode* BuildSkinNode(Transform& page, int id, Vector2 at) {
     node->m_nameText = AddText(t, "Name", "", 40, {0.5f, 0.5f}, {0, -62}, {290, 56}, true, UIArt::TEXT);
     node->m_priceText = AddText(t, "Price", "", 50, {0.5f, 0.5f}, {0, -118}, {290, 64}, true, UIArt::ACCENT);
     node->m_conditionText =
-        AddText(t, "Condition", "", 28, {0.5f, 0.5f}, {0, -160}, {290, 40}, false, UIArt::COOL);
+        AddText(t, "Condition", "", 24, {0.5f, 0.5f}, {0, -160}, {290, 40}, false, UIArt::COOL);
     auto* track = Node("ConditionTrack", t, {0.5f, 0.5f}, {0, -186}, {230, 12});
     AddImage(track, UIArt::Pill(), Color(1, 1, 1, 0.15f), true)->raycastTarget = false;
     node->m_conditionTrack = track;
@@ -183,7 +187,7 @@ void BuildSkins(Transform& root) {
     Transform& p = panel->transform();
     auto* ribbon = Node("Ribbon", p, {0.5f, 1}, {0, 0}, {460, 130});
     AddImage(ribbon, UIArt::Pill(), UIArt::HOT, true);
-    AddText(ribbon->transform(), "Title", "SKINS", 66, {0.5f, 0.5f}, {0, 0}, {460, 130});
+    ZuvLocalizedText::Set(AddText(ribbon->transform(), "Title", "", 66, {0.5f, 0.5f}, {0, 0}, {460, 130}), "SKINS_TITLE");
     auto* back = Node("BackButton", p, {0, 1}, {110, -110}, {150, 150});
     AddImage(back, UIArt::Circle(), UIArt::COOL);
     back->AddComponent<Button>();
@@ -201,11 +205,11 @@ void BuildSkins(Transform& root) {
         Image* img = AddImage(go, f.tab, Color::White(), true);
         go->AddComponent<Button>();
         go->AddComponent<RadiusTouchUI>();
-        AddText(go->transform(), "Text", caption, 54, {0.5f, 0.5f}, {0, 0}, {460, 120});
+        ZuvLocalizedText::Set(AddText(go->transform(), "Text", "", 54, {0.5f, 0.5f}, {0, 0}, {460, 120}), caption);
         return img;
     };
-    skins->m_trailsBar = tab("TrailsButton", "TRAILS", -245);
-    skins->m_vortexBar = tab("VortexButton", "VORTEX", 245);
+    skins->m_trailsBar = tab("TrailsButton", "SKINS_TRAILS", -245);
+    skins->m_vortexBar = tab("VortexButton", "SKINS_VORTEX", 245);
 
     // Trails: a pager of node grids in a clipped viewport, with a dot per page under it.
     auto* trails = Node("TrailsList", p, {0.5f, 1}, {0, -800}, {LIST_SIZE.x, LIST_SIZE.y + 80});
@@ -239,8 +243,8 @@ void BuildSkins(Transform& root) {
         &Node("LeftMarker", vortex->transform(), {0.5f, 0.5f}, {0, 0}, {0, 0})->transform();
     carousel->m_rightMarker =
         &Node("RightMarker", vortex->transform(), {0.5f, 0.5f}, {0, 0}, {0, 0})->transform();
-    AddText(vortex->transform(), "Hint", "Swipe to see them all, tap to use", 34, {0.5f, 0}, {0, 40},
-            {900, 50}, false, UIArt::MUTED);
+    ZuvLocalizedText::Set(
+        AddText(vortex->transform(), "Hint", "", 34, {0.5f, 0}, {0, 40}, {900, 50}, false, UIArt::MUTED), "SKINS_HINT");
     skins->m_vortexList = vortex;
     skins->m_vortexCarousel = carousel;
     skins->m_buildNodes = BuildNodes;
@@ -263,11 +267,11 @@ void BuildMessageBox(Transform& root) {
     box->m_titleText = Wrap(panel.Find("Ribbon")->Find("Title")->gameObject().GetComponent<Label>());
     box->m_messageText = Wrap(AddText(panel, "Message", "", 50, {0.5f, 0.5f}, {0, 120}, {800, 260}, false));
     auto button = [&](const char* name, Vector2 at, Vector2 size, const char* caption, Color face) {
-        Button* b = PillButton(name, panel, {0.5f, 0.5f}, at, size, caption, face, 50);
+        Button* b = PillButton(name, panel, {0.5f, 0.5f}, at, size, caption, face, 44);
         return b;
     };
     box->m_primaryButton =
-        button("PrimaryButton", {0, -110}, {560, 120}, "OK", UIArt::GOOD)->GetComponent<RectTransform>();
+        button("PrimaryButton", {0, -110}, {560, 120}, "MB_OK", UIArt::GOOD)->GetComponent<RectTransform>();
     Button* second = button("SecondaryButton", {-205, -260}, {370, 110}, "", UIArt::COOL);
     Button* third = button("TertiaryButton", {205, -260}, {370, 110}, "", UIArt::MUTED);
     box->m_secondaryButton = second->GetComponent<RectTransform>();
@@ -289,33 +293,32 @@ void BuildRatePopup(Transform& root) {
     auto* icon = Node("GameIcon", like->transform(), {0.5f, 0.5f}, {0, 190}, {220, 220});
     popup->m_gamIcon = AddImage(icon, nullptr, Color::White());
     popup->m_rateText = AddText(like->transform(), "RateText", "", 66, {0.5f, 0.5f}, {0, -10}, {820, 120});
-    PillButton("YesButton", like->transform(), {0.5f, 0.5f}, {-210, -230}, {380, 130}, "YES!", UIArt::GOOD,
+    PillButton("YesButton", like->transform(), {0.5f, 0.5f}, {-210, -230}, {380, 130}, "RATE_YES", UIArt::GOOD,
                56);
-    PillButton("ExitButton", like->transform(), {0.5f, 0.5f}, {210, -230}, {380, 130}, "NOT REALLY",
+    PillButton("ExitButton", like->transform(), {0.5f, 0.5f}, {210, -230}, {380, 130}, "RATE_NOT_REALLY",
                UIArt::MUTED, 46);
     popup->m_doYouLikeBar = like;
 
     GameObject* rate = bar("RateBar");
     auto* icon2 = Node("GameIcon", rate->transform(), {0.5f, 0.5f}, {0, 200}, {200, 200});
     popup->m_gamIconRate = AddImage(icon2, nullptr, Color::White());
-    AddText(rate->transform(), "Text", "Please rate us!", 66, {0.5f, 0.5f}, {0, 30}, {820, 100});
+    ZuvLocalizedText::Set(AddText(rate->transform(), "Text", "", 66, {0.5f, 0.5f}, {0, 30}, {820, 100}), "RATE_PLEASE");
     AddText(rate->transform(), "Stars", "\xE2\x98\x85\xE2\x98\x85\xE2\x98\x85\xE2\x98\x85\xE2\x98\x85", 80,
             {0.5f, 0.5f}, {0, -70}, {820, 100}, false, UIArt::ACCENT); // ★★★★★
-    PillButton("RateButton", rate->transform(), {0.5f, 0.5f}, {-210, -230}, {380, 130}, "RATE NOW",
+    PillButton("RateButton", rate->transform(), {0.5f, 0.5f}, {-210, -230}, {380, 130}, "MB_RATE",
                UIArt::GOOD, 50);
-    PillButton("ExitButton", rate->transform(), {0.5f, 0.5f}, {210, -230}, {380, 130}, "NO, THANKS",
+    PillButton("ExitButton", rate->transform(), {0.5f, 0.5f}, {210, -230}, {380, 130}, "RATE_NO_THANKS",
                UIArt::MUTED, 46);
     popup->m_rateBar = rate;
 }
 
 void BuildRateMenu(Transform& root) {
     auto* page = PageObject("UIZuvRateMenu", root, 30);
-    Transform& panel = ModalPanel(page, {860, 680}, "RATE US")->transform();
+    Transform& panel = ModalPanel(page, {860, 680}, "RATE_MENU_TITLE")->transform();
     page->AddComponent<UIZuvRateMenu>();
-    AddText(panel, "Text", "Enjoying Vorlix?\nTell others in the store!", 52, {0.5f, 0.5f}, {0, 110},
-            {780, 220}, false);
-    PillButton("RateButton", panel, {0.5f, 0.5f}, {0, -90}, {480, 130}, "RATE NOW", UIArt::GOOD);
-    PillButton("BackButton", panel, {0.5f, 0.5f}, {0, -240}, {480, 110}, "LATER", UIArt::MUTED, 48);
+    ZuvLocalizedText::Set(AddText(panel, "Text", "", 52, {0.5f, 0.5f}, {0, 110}, {780, 220}, false), "RATE_MENU_TEXT");
+    PillButton("RateButton", panel, {0.5f, 0.5f}, {0, -90}, {480, 130}, "MB_RATE", UIArt::GOOD);
+    PillButton("BackButton", panel, {0.5f, 0.5f}, {0, -240}, {480, 110}, "MB_LATER", UIArt::MUTED, 48);
 }
 
 } // namespace
@@ -339,6 +342,10 @@ void ShopPages::Wire() {
     if (UIHandler* ui = UIHandler::I()) ui->m_audio = [] { ZuvAudioManager::Play("Click", 1); };
     MenuServices::hooks().showTextNotice = [](const std::string& text, const std::string& button) {
         if (UITextPopupMenu::instance) UITextPopupMenu::instance->ShowText(text, button, nullptr);
+    };
+    UserStorage::SaveFailedNotice() = [] {
+        const std::string& text = theLocalizer::I ? theLocalizer::I->GetText("SAVE_FAILED") : std::string();
+        StatusNotice::Show(text.empty() ? "PROGRESS COULD NOT BE SAVED!" : text);
     };
 }
 

@@ -1,4 +1,6 @@
 #include "ui/SkinNode.h"
+#include "ui/theLocalizer.h"
+#include "ui/ZuvLocalizedText.h"
 
 #include "platform/core/GameObject.h"
 #include "platform/ui/Image.h"
@@ -28,7 +30,12 @@ std::string SkinNode::ConditionText(const SkinCondition& c) {
     // The title of the condition alone: the price is shown on its own line.
     SkinCondition cond = c;
     cond.Coins = -1;
-    const std::string title = cond.GetTitle();
+    // The same choice as the condition's own title, in the player's language.
+    const std::string english = cond.GetTitle();
+    const std::string title = english.empty()          ? english
+                              : cond.InDailyReward     ? theLocalizer::Tr("SKINS_DAILY")
+                              : cond.ConsecutiveDays > 0 ? theLocalizer::Tr("SKINS_TOMORROW")
+                                                       : theLocalizer::Tr("SKINS_LEVEL_PASSED");
     const std::string progress = cond.GetProgressString();
     if (title.empty() || progress.empty()) return title;
     return title + " " + progress;
@@ -40,11 +47,11 @@ void SkinNode::SetCondition(const SkinCondition& c) {
     const bool using_ = IsUsing(), owned = IsUnlocked();
     if (m_tickIcon) m_tickIcon->SetActive(using_);
     if (m_lockFrame) m_lockFrame->SetActive(!owned);
-    if (m_priceText)
-        m_priceText->SetText(using_  ? "Using"
-                             : owned ? "Unlocked"
-                                     : UIDiamondText::GetPriceText(m_contidion.Coins));
-    if (m_nameText) m_nameText->SetText(m_contidion.Name);
+    if (using_ || owned)
+        ZuvLocalizedText::Set(m_priceText.get(), using_ ? "SKINS_USING" : "SKINS_UNLOCKED");
+    else
+        ZuvLocalizedText::SetPlain(m_priceText.get(), UIDiamondText::GetPriceText(m_contidion.Coins));
+    ZuvLocalizedText::Set(m_nameText.get(), "SKIN_" + m_contidion.Name, {}, m_contidion.Name);
     const std::string condition = owned ? std::string() : ConditionText(m_contidion);
     if (m_conditionText) {
         m_conditionText->SetText(condition);
@@ -69,7 +76,7 @@ bool SkinNode::IsUnlocked() const {
 void BGSkinNode::UpdateStatus(const Snake::PipeSkin& p) {
     ShowIcon(m_icon.get(), p.m_icon, m_iconScale);
     if (m_tickIcon) m_tickIcon->SetActive(IsUsing());
-    if (m_nameText) m_nameText->SetText(p.m_name);
+    ZuvLocalizedText::Set(m_nameText.get(), "SKIN_" + p.m_name, {}, p.m_name);
 }
 
 bool BGSkinNode::IsUsing() const {

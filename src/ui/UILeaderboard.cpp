@@ -1,4 +1,5 @@
 #include "ui/UILeaderboard.h"
+#include "ui/ZuvLocalizedText.h"
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -25,7 +26,7 @@ void UILeaderboard::Refresh() {
         if (m_rowTitles[i]) m_rowTitles[i]->gameObject().SetActive(has);
         if (m_rowValues[i]) m_rowValues[i]->gameObject().SetActive(has);
         if (!has) continue;
-        if (m_rowTitles[i]) m_rowTitles[i]->SetText(rows[i].title);
+        if (m_rowTitles[i]) ZuvLocalizedText::Set(m_rowTitles[i].get(), rows[i].title); // a text key
         if (m_rowValues[i]) m_rowValues[i]->SetText(std::to_string(rows[i].value));
     }
     if (m_emptyText) m_emptyText->gameObject().SetActive(rows.empty());

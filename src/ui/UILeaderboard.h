@@ -16,7 +16,7 @@ namespace Zuv {
 class UILeaderboard final : public UIPage {
 public:
     struct Row {
-        std::string title; // "BEST SCORE"
+        std::string title; // text key: "LEADERBOARD_BEST_SCORE"
         long long value = 0;
     };
     // The game services set the current engine's source; unset, the page says there are no scores yet.

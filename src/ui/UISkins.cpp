@@ -1,4 +1,5 @@
 #include "ui/UISkins.h"
+#include "ui/theLocalizer.h"
 
 #include "platform/core/GameObject.h"
 #include "platform/ui/Button.h"
@@ -52,18 +53,18 @@ void UISkins::UpdateInfos() {
 }
 
 void UISkins::Notice(const std::string& text) {
-    if (MenuServices::hooks().showTextNotice) MenuServices::hooks().showTextNotice(text, GOT_IT);
+    if (MenuServices::hooks().showTextNotice) MenuServices::hooks().showTextNotice(text, theLocalizer::Tr(GOT_IT));
 }
 
 bool UISkins::Buy(SkinNode& node) {
     SaveData& data = UserStorage::Data();
     const int price = node.GetCondition().Coins;
     if (node.IsGated()) {
-        Notice("Pass " + std::to_string(node.GetCondition().LevelPassed) + " levels first!");
+        Notice(theLocalizer::Tr("NOTICE_PASS_LEVELS", {std::to_string(node.GetCondition().LevelPassed)}));
         return false;
     }
     if (data.m_diamond < price) {
-        Notice(NOT_ENOUGH);
+        Notice(theLocalizer::Tr(NOT_ENOUGH));
         return false;
     }
     data.RemoveDiamonds(price);

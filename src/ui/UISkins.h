@@ -19,8 +19,8 @@ class SkinNode;
 
 class UISkins final : public UIPage {
 public:
-    static constexpr const char* NOT_ENOUGH = "Not Enough Coins!";
-    static constexpr const char* GOT_IT = "GOT IT";
+    static constexpr const char* NOT_ENOUGH = "NOTICE_NOT_ENOUGH_COINS"; // text keys
+    static constexpr const char* GOT_IT = "NOTICE_GOT_IT";
 
     // The game scene's catalogue; unset, the live game manager's is used (the page outlives scenes).
     platform::Ref<Snake::SDResourcesManager> m_rsManager;

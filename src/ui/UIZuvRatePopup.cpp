@@ -1,4 +1,5 @@
 #include "ui/UIZuvRatePopup.h"
+#include "ui/ZuvLocalizedText.h"
 
 #include "progress/RunCarryOver.h"
 #include "platform/core/GameObject.h"
@@ -27,7 +28,7 @@ void UIZuvRatePopup::Awake() {
 }
 
 void UIZuvRatePopup::Start() {
-    if (m_rateText) m_rateText->SetText("Do you like Vorlix ?");
+    if (m_rateText) ZuvLocalizedText::Set(m_rateText.get(), "RATE_DO_YOU_LIKE", {"Vorlix"});
     // The game's icon, the same sprite the game loader holds.
     for (Image* icon : {m_gamIcon.get(), m_gamIconRate.get()})
         if (icon) icon->SetSprite(UIArt::GameIcon());

@@ -1,19 +1,55 @@
 #include "ui/theLocalizer.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include "foundation/TagFile.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Notice.h"
+#include "platform/device/Device.h"
+#include "platform/storage/Prefs.h"
+#include "ui/FontStack.h"
+#include "ui/ZuvLocalizedText.h"
 
 namespace Zuv {
 
-namespace {
-constexpr const char* MENU_RESOURCE = "Text/Eng/Menu";
-} // namespace
+const std::vector<theLocalizer::Language>& theLocalizer::Languages() {
+    static const std::vector<Language> list = {
+        {"Eng", "en", "English"},
+        {"Deu", "de", "Deutsch"},
+    };
+    return list;
+}
+
+const theLocalizer::Language* theLocalizer::FindLanguage(std::string_view code) {
+    for (const Language& l : Languages())
+        if (code == l.code) return &l;
+    return nullptr;
+}
+
+const char* theLocalizer::MatchLanguage(const std::vector<std::string>& tags) {
+    auto primary = [](std::string_view tag) {
+        std::string p(tag.substr(0, tag.find_first_of("-_")));
+        for (char& c : p) c = char(std::tolower(static_cast<unsigned char>(c)));
+        return p;
+    };
+    // By the primary subtag: each language has one table (Brazilian Portuguese serves every "pt", the
+    // Simplified Chinese table every "zh"), which reads better than falling back to English.
+    for (const std::string& tag : tags)
+        for (const Language& l : Languages())
+            if (!tag.empty() && primary(tag) == primary(l.tag)) return l.code;
+    return REFERENCE;
+}
 
 void theLocalizer::Initialize() {
     if (I) return;
     platform::GameObject::Create("theLocalizer")->AddComponent<theLocalizer>();
+}
+
+theLocalizer* theLocalizer::Get() {
+    if (!I && platform::Engine::CurrentOrNull()) Initialize();
+    return I;
 }
 
 void theLocalizer::Awake() {
@@ -22,8 +58,7 @@ void theLocalizer::Awake() {
         return;
     }
     I = this;
-    if (!Add(MENU_RESOURCE, false))
-        platform::Notice::Say(platform::Str("assets/", MENU_RESOURCE, ".txt is missing or unreadable; menu texts stay empty"));
+    ApplyChoice();
     platform::DontDestroyOnLoad(&gameObject());
 }
 
@@ -31,11 +66,77 @@ void theLocalizer::OnDestroy() {
     if (I == this) I = nullptr;
 }
 
+void theLocalizer::ApplyChoice() {
+    std::string chosen = platform::Prefs::GetString(LANGUAGE_PREF);
+    if (!FindLanguage(chosen)) chosen = MatchLanguage(platform::Device::Get().PreferredLanguages());
+    LoadLanguage(chosen);
+}
+
+void theLocalizer::SetLanguage(std::string_view code) {
+    platform::Prefs::SetString(LANGUAGE_PREF, FindLanguage(code) ? std::string(code) : std::string());
+    ApplyChoice();
+    ZuvLocalizedText::RefreshAll();
+}
+
+void theLocalizer::LoadLanguage(std::string_view code) {
+    table().clear();
+    m_language = REFERENCE;
+    const std::string reference = TablePath(REFERENCE);
+    if (!Add(reference, false)) {
+        platform::Notice::Say(platform::Str("assets/", reference, ".txt is missing or unreadable; menu texts stay empty"));
+    } else if (code != REFERENCE && FindLanguage(code)) {
+        Table english = std::move(table());
+        table().clear();
+        const bool read = Add(TablePath(code), false);
+        Table translated = std::move(table());
+        table() = std::move(english);
+        if (read) {
+            m_language = std::string(code);
+            // English keys are the reference: a key the language lacks keeps its English text.
+            for (auto& [key, text] : table()) {
+                auto it = translated.find(key);
+                if (it != translated.end())
+                    text = std::move(it->second);
+                else
+                    platform::Log::Warning(platform::Str("[Localizer] ", TablePath(code), " has no ", key, "; English is shown"));
+            }
+        } else {
+            platform::Log::Warning(platform::Str("[Localizer] ", TablePath(code), " cannot be read; English is shown"));
+        }
+    }
+    ApplyFontStack(m_language);
+}
+
 const std::string& theLocalizer::GetText(std::string_view sTag) const {
     static const std::string empty;
     const Table& t = table();
     auto it = t.find(sTag);
     return it == t.end() ? empty : it->second;
+}
+
+std::string theLocalizer::Format(std::string_view text, const std::vector<std::string>& args) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '{' && i + 2 < text.size() && std::isdigit(static_cast<unsigned char>(text[i + 1])) &&
+            text[i + 2] == '}') {
+            const size_t n = size_t(text[i + 1] - '0');
+            if (n < args.size()) {
+                out += args[n];
+                i += 2;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+std::string theLocalizer::Tr(std::string_view key, std::initializer_list<std::string_view> args) {
+    const std::string* text = nullptr;
+    if (theLocalizer* loc = Get()) text = &loc->GetText(key);
+    std::vector<std::string> values(args.begin(), args.end());
+    return Format(text && !text->empty() ? std::string_view(*text) : key, values);
 }
 
 bool theLocalizer::Add(const std::string& sFileName, bool preview) {

@@ -2,6 +2,7 @@
 // version is refused with a reason.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <random>
 
@@ -184,6 +185,33 @@ TEST(ReplayFile, ForeignOtherVersionAndDamagedFilesAreRefusedWithTheirReason) {
         b.insert(b.end() - 4, {1, 2, 3});
         Reseal(b);
         cases.push_back({"trailing bytes", b, "damaged"});
+    }
+    // Numbers the game would build from, forged past what the save and the command line allow: each is
+    // refused by the reader, before any level or snake is made of it.
+    struct Forged {
+        const char* name;
+        void (*forge)(Replay&);
+        const char* field;
+    };
+    const Forged forged[] = {
+        {"level 2^31-1", [](Replay& r) { r.runs[0].levelIndex = 2147483647; }, "level"},
+        {"level 10,000,000", [](Replay& r) { r.runs[1].levelIndex = 10000000; }, "level"},
+        {"level -1", [](Replay& r) { r.runs[0].levelIndex = -1; }, "level"},
+        {"level past the last", [](Replay& r) { r.runs[0].levelIndex = 10000; }, "level"},
+        {"starting size 2^31-1", [](Replay& r) { r.runs[0].oldSize = 2147483647; }, "starting size"},
+        {"starting size -2", [](Replay& r) { r.runs[0].oldSize = -2; }, "starting size"},
+        {"negative score", [](Replay& r) { r.runs[1].score = -5; }, "score"},
+        {"skin -1", [](Replay& r) { r.runs[0].skin = -1; }, "skin"},
+        {"track skin 2^31-1", [](Replay& r) { r.runs[0].pipeSkin = 2147483647; }, "skin"},
+        {"percent 101", [](Replay& r) { r.runs[0].result.percent = 101; }, "result"},
+        {"layout of 100,000 segments", [](Replay& r) { r.runs[0].layout.PipeLength = 100000; }, "damaged"},
+        {"pointer at NaN", [](Replay& r) { r.frames[5].position.x = std::nanf(""); }, "pointer"},
+        {"stick at 1e30", [](Replay& r) { r.frames[5].stick.y = 1e30f; }, "stick"},
+    };
+    for (const Forged& f : forged) {
+        Replay r = Sample();
+        f.forge(r);
+        cases.push_back({f.name, r.Serialize(), f.field});
     }
     std::mt19937 gen(5);
     std::vector<uint8_t> noise(4096);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -162,4 +163,33 @@ TEST(DesignedLevels, ABrokenOrMissingFileIsNamedOnceAndItsIndexIsGenerated) {
     EXPECT_NE(lines[0].find("level 3 is generated instead"), std::string::npos) << lines[0];
     EXPECT_NE(lines[1].find("assets/levels/level05.json is missing"), std::string::npos) << lines[1];
     EXPECT_NE(lines[2].find("\"ID\" is 2 but the file is for index 6"), std::string::npos) << lines[2];
+}
+
+// What the game could not build is refused by the checker and the loaders alike, in one line, without
+// reading or parsing more than a level may hold.
+TEST(LevelCheck, RefusesLevelsBeyondTheLimitsTheLoaderShares) {
+    using Limits = Snake::LevelLimits;
+    std::vector<std::string> many(Limits::MAX_RINGS + 1, Ring(0, 30));
+    const struct {
+        const char* name;
+        std::string text;
+        const char* says;
+    } cases[] = {
+        {"too many rings", Level(many), "ring records; a level holds at most 1000"},
+        {"too many segments", Level({Ring(-1, 30)}, 100000), "a level holds at most 200 segments"},
+        {"too long", std::string(Limits::MAX_FILE_BYTES + 1, ' '), "a level file holds at most"},
+    };
+    for (const auto& c : cases) {
+        const auto problems = LevelCheck::CheckText(c.text, Catalogue());
+        ASSERT_EQ(problems.size(), 1u) << c.name;
+        EXPECT_NE(problems[0].what.find(c.says), std::string::npos) << c.name << ": " << problems[0].what;
+    }
+    // A 4 GB file (sparse) is refused after reading little more than the limit.
+    const std::string big = (std::filesystem::temp_directory_path() / "vorlix-big-level.json").string();
+    { std::ofstream(big) << "{"; }
+    std::filesystem::resize_file(big, 4ull << 30);
+    std::string why;
+    EXPECT_FALSE(LevelCheck::ReadLevelFile(big, why));
+    EXPECT_NE(why.find("is over"), std::string::npos) << why;
+    std::filesystem::remove(big);
 }

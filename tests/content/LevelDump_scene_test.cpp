@@ -32,7 +32,7 @@ TEST(LevelDump, PrintsALevelAndTheCatalogue) {
     EXPECT_EQ(parsed->m_obstacles.size(), static_cast<size_t>(parsed->PipeLength * 3));
     std::string cat = Capture([](std::FILE* f) { return content::LevelDump::DumpCatalogue(f); }, rc);
     EXPECT_EQ(rc, 0);
-    EXPECT_EQ(std::count(cat.begin(), cat.end(), '\n'), 21);
+    EXPECT_EQ(std::count(cat.begin(), cat.end(), '\n'), 22); // 21 templates and the finish
     EXPECT_NE(cat.find("\"name\":\"Finish\""), std::string::npos);
     EXPECT_EQ(content::LevelDump::DumpLevel(-1, stdout), 2);
 }

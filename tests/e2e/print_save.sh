@@ -41,6 +41,12 @@ record='{"m_videoCount":0,"m_currentLevel":7,"m_diamond":250,"m_skinsOwned":[0,2
 mkdir "$tmp/none"
 expect "$tmp/none" 1 "no save"
 
+# A data folder that does not exist is not made.
+rc=0
+out=$("$vorlix" --data-dir "$tmp/missing" --print-save) || rc=$?
+[[ $rc == 1 && $out == "no save" ]] || fail "missing folder: exit $rc, printed '$out'"
+[[ ! -e "$tmp/missing" ]] || fail "missing folder: --print-save made it"
+
 mkdir "$tmp/good"
 write_envelope "$tmp/good/zuv_savedata" "$record" "$pass"
 expect "$tmp/good" 0 "$record"

@@ -40,6 +40,29 @@ refuse "foreign" "$dir/noise.rpl" "not a Vorlix replay"
 refuse "another version" "$dir/future.rpl" "recorded by Vorlix 9.99"
 refuse "missing" "$dir/none.rpl" "cannot read"
 
+# Forged run fields (the first run's level, then its starting size) under a valid checksum: refused
+# before anything is built, in one line and little memory.
+forge() { # offset within the first run's fields, value, output
+    python3 - "$dir/good.rpl" "$3" "$1" "$2" <<'PY'
+import struct, sys, zlib
+b = bytearray(open(sys.argv[1], 'rb').read())
+at = 8 + 2
+at += 4 + struct.unpack_from('<I', b, at)[0] + 4   # version, session seed
+at += 4 + struct.unpack_from('<I', b, at)[0] + 4   # first scene, run count
+struct.pack_into('<i', b, at + int(sys.argv[3]), int(sys.argv[4]))
+struct.pack_into('<I', b, len(b) - 4, zlib.crc32(bytes(b[:-4])) & 0xffffffff)
+open(sys.argv[2], 'wb').write(b)
+PY
+}
+forge 0 2147483647 "$dir/level-max.rpl"
+forge 0 10000000 "$dir/level-10m.rpl"
+forge 8 2147483647 "$dir/size-max.rpl"
+for f in level-max level-10m size-max; do
+    refuse "$f" "$dir/$f.rpl" "out of range"
+    kb=$( { /usr/bin/time -f %M "$bin" --headless --replay "$dir/$f.rpl" 2>&1 >/dev/null || true; } | tail -1)
+    [ "$kb" -lt 204800 ] || { echo "$f: $kb KB"; exit 1; }
+done
+
 # A frame's recorded state no longer matches: the playback names the frame and exits 1.
 python3 - "$dir/good.rpl" "$dir/tampered.rpl" <<'PY'
 import struct, sys, zlib

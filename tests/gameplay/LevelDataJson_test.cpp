@@ -31,7 +31,8 @@ TEST(LevelDataJson, RoundTripsAndRejectsBrokenRecords) {
     }
     for (const char* bad : {"[]", "{\"ID\": 1}", R"({"ID":1,"PipeLength":1,"m_obstacles":[{"pi":0,"bh":9,"di":-1,
                              "p":{"x":0,"y":0,"z":0},"r":{"x":0,"y":0,"z":0}}]})",
-                            R"({"ID":1,"PipeLength":1,"m_obstacles":[{"pi":0,"bh":0,"di":-1}]})", "{nope"}) {
+                            R"({"ID":1,"PipeLength":1,"m_obstacles":[{"pi":0,"bh":0,"di":-1}]})", "{nope",
+                            R"({"ID":1,"PipeLength":100000,"m_obstacles":[]})"}) {
         std::string err;
         EXPECT_FALSE(LevelDataJson::FromJson(bad, &err)) << bad;
         EXPECT_FALSE(err.empty());

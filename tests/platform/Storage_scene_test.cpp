@@ -108,6 +108,41 @@ TEST_F(StorageTest, OnlyADamagedStoreIsSetAsideAndEveryCopyIsKept) {
     EXPECT_EQ(Prefs::GetInt("k"), n) << "the fresh store is kept across opens";
 }
 
+// A kill leaves the last commits in the journal. A sound journal brings them back without a word; one
+// whose header was overwritten would be dropped silently by SQLite: it is kept aside and said once.
+TEST_F(StorageTest, AKilledSessionsJournalIsRecoveredOrKeptAsideWhenDamaged) {
+    const std::string wal = Prefs::StorePath() + "-wal";
+    for (const bool damage : {false, true}) {
+        Prefs::SetInt("RunApp", 211);
+        Prefs::Close(); // checkpointed into the main file
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            Prefs::SetInt("RunApp", 243);
+            ::kill(::getpid(), SIGKILL);
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(Files::Exists(wal));
+        std::string journal = *Files::ReadAllText(wal);
+        ASSERT_GE(journal.size(), 32u);
+        if (damage) {
+            journal.replace(0, 32, 32, 'Z');
+            ASSERT_TRUE(Files::WriteAllText(wal, journal));
+        }
+        const auto lines = Notices([&] { EXPECT_EQ(Prefs::GetInt("RunApp"), damage ? 211 : 243); });
+        if (!damage) {
+            EXPECT_TRUE(lines.empty());
+            continue;
+        }
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find("journal"), std::string::npos) << lines[0];
+        EXPECT_EQ(Files::ReadAllText(wal + ".damaged-1").value_or(""), journal) << "kept as it was";
+        EXPECT_TRUE(Notices([] { Prefs::Close(), Prefs::GetInt("RunApp"); }).empty()) << "said once";
+    }
+}
+
 TEST_F(StorageTest, AStoreThatCannotBeOpenedIsLeftAloneAndTheSessionRunsOnMemory) {
     Prefs::SetInt("ZUV_VIBRATE", 0);
     Prefs::Close();

@@ -176,3 +176,38 @@ TEST_F(UserStorageTest, VibrationSwitchAndFeedback) {
 }
 
 } // namespace
+
+// A disk that fills mid-session: the save file keeps the last record that was written, the player is
+// told once however many writes fail, the next occasion writes the whole record, and until one succeeds
+// the storage says that progress is unsaved.
+TEST_F(UserStorageTest, AFullDiskKeepsTheLastSaveTellsOnceAndRetries) {
+    UserStorage::Initialize();
+    UserStorage& storage = *UserStorage::Instance();
+    SaveData& d = UserStorage::Data();
+    d.SetCurrentLevel(5);
+    const std::string saved = SaveText();
+    std::vector<std::string> lines;
+    int windowNotices = 0;
+    platform::Notice::SetSink([&](std::string_view l) { lines.emplace_back(l); });
+    UserStorage::SaveFailedNotice() = [&] { ++windowNotices; };
+    bool full = true;
+    platform::Files::SetWriteFault([&](const std::string&) { return full; });
+    for (int i = 0; i < 20; ++i)
+        d.NextLevel();
+    EXPECT_TRUE(storage.HasUnsaved());
+    EXPECT_FALSE(storage.RetryUnsaved());
+    storage.OnApplicationPause(true);
+    EXPECT_EQ(SaveText(), saved) << "the last save that succeeded stays whole";
+    EXPECT_EQ(ZuvSaver::Load<SaveData>()->m_currentLevel, 5);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("could not be saved"), std::string::npos) << lines[0];
+    EXPECT_EQ(windowNotices, 1);
+
+    full = false; // space again: the next occasion keeps everything
+    EXPECT_TRUE(storage.RetryUnsaved());
+    EXPECT_FALSE(storage.HasUnsaved());
+    EXPECT_EQ(ZuvSaver::Load<SaveData>()->m_currentLevel, 25);
+    platform::Files::SetWriteFault(nullptr);
+    platform::Notice::SetSink(nullptr);
+    EXPECT_EQ(lines.size(), 1u);
+}

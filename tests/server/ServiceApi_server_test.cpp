@@ -1,5 +1,5 @@
 // The service's HTTP API against the real vorlix-server process on 127.0.0.1, once per store. A store
-// implementation adds its row to STORES below; each test gets a fresh data folder (or database).
+// implementation adds its row to Stores() below; each test gets a fresh data folder (or database).
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <signal.h>
@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -31,9 +32,23 @@ struct Store {
 
 void PrintTo(const Store& s, std::ostream* os) { *os << s.name; }
 
-const Store STORES[] = {
-    {"sqlite", [](const std::string& dir) { return std::vector<std::string>{"--data", dir + "/data"}; }},
-};
+std::string EnvOr(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? v : "";
+}
+
+// PostgreSQL + Redis when tests/server/with_services.sh has started them; each test in a fresh
+// schema (named after its folder) with Redis keys of its own.
+std::vector<Store> Stores() {
+    std::vector<Store> out{
+        {"sqlite", [](const std::string& dir) { return std::vector<std::string>{"--data", dir + "/data"}; }}};
+    if (!EnvOr("VORLIX_TEST_POSTGRES").empty())
+        out.push_back({"postgres_redis", [](const std::string& dir) {
+                           return std::vector<std::string>{"--postgres", EnvOr("VORLIX_TEST_POSTGRES") + "?schema=" + dir,
+                                                           "--redis", EnvOr("VORLIX_TEST_REDIS")};
+                       }});
+    return out;
+}
 
 // A real run of the game, recorded: the replay and the result it claims.
 struct RecordedRun {
@@ -440,7 +455,7 @@ TEST_P(ServiceApi, KeepsEveryAcknowledgedWriteThroughAKill9) {
     EXPECT_EQ(Decided(subToken, pendingId)["state"], "verified");
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, ServiceApi, testing::ValuesIn(STORES),
+INSTANTIATE_TEST_SUITE_P(Stores, ServiceApi, testing::ValuesIn(Stores()),
                          [](const testing::TestParamInfo<Store>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,6 +1,7 @@
 // The store contract every implementation keeps, run against each store the build has.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "server/storage/Periods.h"
@@ -127,7 +128,24 @@ TEST_P(StorageContract, KeepsSettingsAndRenames) {
 }
 
 // Other stores add their URL prefix here (the test appends a fresh folder or database name).
-INSTANTIATE_TEST_SUITE_P(Stores, StorageContract, testing::Values(std::string("sqlite:")),
-                         [](const auto& info) { return info.param.substr(0, info.param.find(':')); });
+// PostgreSQL runs twice: with its Redis rank index, and alone (how it answers while the index is
+// rebuilt). tests/server/with_services.sh starts both servers and names them in the environment.
+std::vector<std::string> StoreUrls() {
+    std::vector<std::string> urls{"sqlite:"};
+    if (const char* pg = std::getenv("VORLIX_TEST_POSTGRES")) {
+        urls.push_back(std::string(pg) + "?schema=");
+        if (const char* redis = std::getenv("VORLIX_TEST_REDIS"))
+            urls.push_back(std::string(pg) + "?redis=" + redis + "&schema=");
+    }
+    return urls;
+}
+
+std::string StoreName(const testing::TestParamInfo<std::string>& info) {
+    const std::string& url = info.param;
+    if (url.find("redis=") != std::string::npos) return "postgres_redis";
+    return url.substr(0, url.find(':'));
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, StorageContract, testing::ValuesIn(StoreUrls()), StoreName);
 
 } // namespace

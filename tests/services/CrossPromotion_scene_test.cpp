@@ -14,6 +14,7 @@
 #include "platform/core/Log.h"
 #include "platform/net/WebRequest.h"
 #include "platform/storage/Files.h"
+#include "platform/storage/Paths.h"
 #include "platform/video/VideoPlayer.h"
 #include "services/ZuvCrossPromotionHandler.h"
 #include "services/ZuvDownloadBase.h"
@@ -275,3 +276,67 @@ TEST_F(CrossPromotionTest, ImagesAreCachedAndReadBackFromTheCacheFile) {
 }
 
 } // namespace
+
+// The maker's shared cache is only for the platform's own folder; any folder the player names keeps
+// its cache inside, whatever its name. An empty XDG_DATA_HOME counts as unset.
+TEST(CrossPromotionCache, SharedFolderOnlyForThePlatformDefault) {
+    testsupport::TempDir home;
+    const std::string saved = Paths::PersistentDataPath();
+    const char* oldHome = std::getenv("HOME");
+    const std::string keepHome = oldHome ? oldHome : "";
+    const struct {
+        const char* name;
+        std::string chosen; // empty: the platform's folder
+        std::string xdg;    // XDG_DATA_HOME
+        std::string cache;
+    } cases[] = {
+        {"chosen, product name inside", home.File("VorlixSaves/p1"), "", home.File("VorlixSaves/p1")},
+        {"chosen, named like the product", home.File("Vorlix"), "", home.File("Vorlix")},
+        {"platform folder", "", home.File("xdg"), home.File("xdg/Zuv")},
+        {"platform folder, empty XDG_DATA_HOME", "", "", home.File(".local/share/Zuv")},
+    };
+    ::setenv("HOME", home.path().c_str(), 1);
+    for (const auto& c : cases) {
+        ::setenv("XDG_DATA_HOME", c.xdg.c_str(), 1);
+        Paths::SetPersistentDataPath(c.chosen);
+        EXPECT_EQ(ZuvDownloadBase::CacheFolder(), c.cache) << c.name;
+    }
+    ::unsetenv("XDG_DATA_HOME");
+    ::setenv("HOME", keepHome.c_str(), 1);
+    Paths::SetPersistentDataPath(saved);
+}
+
+// The cache keeps at most its count and bytes, dropping the least recently used first, and never the
+// file just written.
+TEST(CrossPromotionCache, TrimDropsTheOldestBeyondCountAndBytes) {
+    testsupport::TempDir dir;
+    const std::string saved = Paths::PersistentDataPath();
+    Paths::SetPersistentDataPath(dir.path());
+    const auto now = fs::file_time_type::clock::now();
+    auto put = [&](const std::string& name, uintmax_t bytes, int ageSeconds) {
+        const std::string path = dir.File(name);
+        std::ofstream(path) << "x";
+        fs::resize_file(path, bytes);
+        fs::last_write_time(path, now - std::chrono::seconds(ageSeconds));
+        return path;
+    };
+    const size_t over = ZuvDownloadBase::MAX_CACHE_FILES + 3;
+    for (size_t i = 0; i < over; ++i)
+        put("crosspromotion_app" + std::to_string(i) + "_1.mp4", 1000, 100 - static_cast<int>(i));
+    put("crosspromotion_applist.txt", 10, 1000); // the list is not a cached video
+    ZuvDownloadBase::TrimCache();
+    for (size_t i = 0; i < over; ++i)
+        EXPECT_EQ(Files::Exists(dir.File("crosspromotion_app" + std::to_string(i) + "_1.mp4")), i >= 3) << i;
+    EXPECT_TRUE(Files::Exists(dir.File("crosspromotion_applist.txt")));
+
+    // Three big videos past the byte bound: the oldest go, the newest written one stays even if oldest.
+    const uintmax_t big = ZuvDownloadBase::MAX_CACHE_BYTES / 2;
+    const std::string kept = put("crosspromotion_kept_1.mp4", big, 5000);
+    put("crosspromotion_big1_1.mp4", big, 400);
+    put("crosspromotion_big2_1.mp4", big, 300);
+    ZuvDownloadBase::TrimCache(kept);
+    EXPECT_TRUE(Files::Exists(kept));
+    EXPECT_FALSE(Files::Exists(dir.File("crosspromotion_big1_1.mp4")));
+    EXPECT_FALSE(Files::Exists(dir.File("crosspromotion_big2_1.mp4")));
+    Paths::SetPersistentDataPath(saved);
+}

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "foundation/Singleton.h"
+#include "platform/device/Device.h"
 #include "platform/storage/Paths.h"
 #include "platform/storage/Prefs.h"
 
@@ -24,6 +25,8 @@ TempDir::~TempDir() {
 void SceneFixture::SetUp() {
     platform::Prefs::Close();
     platform::Paths::SetPersistentDataPath(dataDir.path());
+    // Tests read the English texts whatever the developer's locale is.
+    platform::Device::Get().SetPreferredLanguages({"en-US"});
     engine = std::make_unique<platform::Engine>();
     host = std::make_unique<platform::HeadlessHost>(*engine);
 }

@@ -1,12 +1,20 @@
 // The text table: loading the menu resource, escapes, duplicates, nested blocks, both table modes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
+#include <vector>
 
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/device/Device.h"
 #include "platform/storage/Files.h"
+#include "platform/storage/Prefs.h"
+#include "platform/ui/Label.h"
 #include "platform/storage/Paths.h"
 #include "support/SceneFixture.h"
+#include "ui/ZuvLocalizedText.h"
 #include "ui/theLocalizer.h"
 
 using Zuv::theLocalizer;
@@ -128,4 +136,72 @@ TEST_F(LocalizerTest, PackagedMenuHasEveryMessageBoxCaption) {
     for (const char* key : keys)
         EXPECT_FALSE(theLocalizer::I->GetText(key).empty()) << key;
     EXPECT_EQ(theLocalizer::I->GetText("MB_OK"), "OK");
+}
+
+TEST(LocalizerLanguages, DeviceLocaleAndTagsPickATable) {
+    using platform::Device;
+    struct Case {
+        const char *lcAll, *lcMessages, *lang, *languageList;
+        std::vector<std::string> tags;
+    } cases[] = {
+        {nullptr, nullptr, "de_DE.UTF-8", nullptr, {"de-DE"}},
+        {"", "ja_JP.UTF-8", "en_US.UTF-8", nullptr, {"ja-JP"}},         // LC_MESSAGES before LANG
+        {"pt_BR.UTF-8@x", "fr_FR", "en_US", nullptr, {"pt-BR"}},         // LC_ALL before both
+        {nullptr, nullptr, "de_DE.UTF-8", "en_US:en", {"de-DE", "en-US", "en"}}, // the locale before LANGUAGE
+        {nullptr, nullptr, "C.UTF-8", "fr", {}},                            // the C locale asks for none
+        {nullptr, nullptr, nullptr, "ko:ja", {"ko", "ja"}},
+        {nullptr, nullptr, nullptr, nullptr, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Device::LanguagesFromLocale(c.lcAll, c.lcMessages, c.lang, c.languageList), c.tags)
+            << (c.lang ? c.lang : "-");
+
+    struct Match {
+        std::vector<std::string> tags;
+        const char* code;
+    } matches[] = {
+        {{"de-AT"}, "Deu"}, {{"DE_ch"}, "Deu"}, {{"xx", "de"}, "Deu"},
+        {{"sv-SE"}, "Eng"}, {{}, "Eng"}, {{"en-GB", "de"}, "Eng"},
+    };
+    for (const Match& m : matches) EXPECT_STREQ(theLocalizer::MatchLanguage(m.tags), m.code) << m.code;
+}
+
+TEST_F(LocalizerTest, LanguageOverEnglishFallsBackPerKeyAndSwitchesBoundLabelsAtOnce) {
+    WriteResource("Text/Deu/Menu", "MENU\n{\nMB_YES \"Ja\"\nTWICE \"zweimal\"\n}\n");
+    platform::Device::Get().SetPreferredLanguages({"de-CH", "en"});
+    std::vector<std::string> warnings;
+    platform::Log::SetEnabled(true);
+    platform::Log::SetCapture([&](platform::LogLevel level, std::string_view line) {
+        if (level == platform::LogLevel::Warning) warnings.emplace_back(line);
+    });
+    theLocalizer::Initialize();
+    platform::Log::SetCapture(nullptr);
+    platform::Log::SetEnabled(false);
+    theLocalizer& loc = *theLocalizer::I;
+    EXPECT_EQ(loc.language(), "Deu");
+    EXPECT_EQ(loc.GetText("MB_YES"), "Ja");
+    EXPECT_EQ(loc.GetText("MULTI"), "Line one\nLine two"); // missing in German: the English text
+    // One line for each key German lacks, naming it.
+    EXPECT_EQ(std::count_if(warnings.begin(), warnings.end(),
+                            [](const std::string& w) { return w.find("MULTI") != std::string::npos; }),
+              1);
+
+    auto* label = platform::GameObject::Create("Label")->AddComponent<platform::Label>();
+    Zuv::ZuvLocalizedText::Set(label, "MB_YES");
+    EXPECT_EQ(label->text(), "Ja");
+    Zuv::ZuvLocalizedText::Set(label, "NO_SUCH_KEY", {}, "Fallback");
+    EXPECT_EQ(label->text(), "Fallback");
+    Zuv::ZuvLocalizedText::Set(label, "MB_YES");
+
+    // The player's choice wins over the device, applies at once and is remembered.
+    loc.SetLanguage("Eng");
+    EXPECT_EQ(label->text(), "Yes");
+    EXPECT_EQ(platform::Prefs::GetString(theLocalizer::LANGUAGE_PREF), "Eng");
+    loc.SetLanguage(""); // back to the device's language
+    EXPECT_EQ(label->text(), "Ja");
+    loc.SetLanguage("Eng");
+    loc.AddText("MB_YES", "changed");
+    loc.LoadLanguage("Xyz"); // an unknown table: English alone
+    EXPECT_EQ(loc.language(), "Eng");
+    EXPECT_EQ(loc.GetText("MB_YES"), "Yes");
 }

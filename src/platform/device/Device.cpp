@@ -2,9 +2,11 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "platform/core/Log.h"
 #include "platform/core/ServiceSlot.h"
@@ -22,6 +24,50 @@ Device& Device::Get() {
 
 void Device::Set(std::unique_ptr<Device> device) {
     ServiceSlot<Device>::Set(std::move(device));
+}
+
+namespace {
+// "de_DE.UTF-8@euro" -> "de-DE"; empty for "C", "POSIX" and names that are not a language.
+std::string TagOfLocale(std::string_view name) {
+    name = name.substr(0, name.find_first_of(".@"));
+    if (name.empty() || name == "C" || name == "POSIX") return {};
+    std::string tag(name);
+    for (char& c : tag)
+        if (c == '_') c = '-';
+    if (!std::isalpha(static_cast<unsigned char>(tag[0]))) return {};
+    return tag;
+}
+} // namespace
+
+std::vector<std::string> Device::LanguagesFromLocale(const char* lcAll, const char* lcMessages, const char* lang,
+                                                     const char* languageList) {
+    std::vector<std::string> tags;
+    auto add = [&](std::string_view name) {
+        std::string tag = TagOfLocale(name);
+        if (!tag.empty() && std::find(tags.begin(), tags.end(), tag) == tags.end()) tags.push_back(tag);
+    };
+    // The first of the three that is set is the locale, as the C library reads it. The locale comes
+    // before LANGUAGE, so `LANG=de_DE.UTF-8 vorlix` speaks German even where a desktop sets LANGUAGE.
+    const char* locale = nullptr;
+    for (const char* v : {lcAll, lcMessages, lang})
+        if (v && *v) {
+            locale = v;
+            break;
+        }
+    if (locale) add(locale);
+    if (locale && TagOfLocale(locale).empty()) return tags; // the C locale asks for no translation
+    for (std::string_view list = languageList ? languageList : ""; !list.empty();) {
+        const size_t colon = list.find(':');
+        add(list.substr(0, colon));
+        list = colon == std::string_view::npos ? std::string_view() : list.substr(colon + 1);
+    }
+    return tags;
+}
+
+std::vector<std::string> Device::PreferredLanguages() const {
+    if (!m_languages.empty()) return m_languages;
+    return LanguagesFromLocale(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"),
+                               std::getenv("LANGUAGE"));
 }
 
 void Device::Vibrate() {

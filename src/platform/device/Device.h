@@ -32,6 +32,14 @@ public:
     bool offline() const { return m_offline; }
     // Desktop: the package ids this machine counts as installed (a phone asks its package manager).
     void SetInstalledApps(std::vector<std::string> packageIds) { m_installedApps = std::move(packageIds); }
+    // The player's languages, most wanted first, as BCP 47 tags ("de-DE", "ja"). Desktop: the locale of
+    // LC_ALL, LC_MESSAGES or LANG, then the LANGUAGE list. A host that knows better (the browser's
+    // navigator.languages) sets its own list, which then wins.
+    virtual std::vector<std::string> PreferredLanguages() const;
+    void SetPreferredLanguages(std::vector<std::string> tags) { m_languages = std::move(tags); }
+    // The POSIX variables turned into tags ("de_DE.UTF-8@euro" -> "de-DE"; "C" and "POSIX" name none).
+    static std::vector<std::string> LanguagesFromLocale(const char* lcAll, const char* lcMessages,
+                                                        const char* lang, const char* languageList);
 
     static Device& Get();
     static void Set(std::unique_ptr<Device> device);
@@ -44,6 +52,7 @@ protected:
     bool m_offline = false;
     std::function<void()> m_rumble;
     std::vector<std::string> m_installedApps;
+    std::vector<std::string> m_languages; // empty: ask the environment
 };
 
 } // namespace platform

@@ -23,10 +23,10 @@ void FrameStats::Print(std::FILE* out) const {
     getrusage(RUSAGE_SELF, &usage);
     const double frames = static_cast<double>(std::max<size_t>(sorted.size(), 1));
     std::fprintf(out,
-                 "{\"stats\":{\"frames\":%zu,\"median_ms\":%.2f,\"p95_ms\":%.2f,\"p99_ms\":%.2f,\"draw_calls\":%.1f,"
-                 "\"peak_mb\":%.1f}}\n",
-                 sorted.size(), at(0.5), at(0.95), at(0.99), static_cast<double>(m_drawCalls) / frames,
-                 static_cast<double>(usage.ru_maxrss) / 1024.0);
+                 "{\"stats\":{\"frames\":%zu,\"median_ms\":%.2f,\"p95_ms\":%.2f,\"p99_ms\":%.2f,\"max_ms\":%.2f,"
+                 "\"draw_calls\":%.1f,\"peak_mb\":%.1f}}\n",
+                 sorted.size(), at(0.5), at(0.95), at(0.99), sorted.empty() ? 0.0 : sorted.back(),
+                 static_cast<double>(m_drawCalls) / frames, static_cast<double>(usage.ru_maxrss) / 1024.0);
     std::fflush(out);
 }
 

@@ -26,6 +26,23 @@ std::optional<std::string> Files::ReadAllText(const std::string& path) {
     return ss.str();
 }
 
+std::optional<std::string> Files::ReadAtMost(const std::string& path, size_t maxBytes, bool* tooLong) {
+    if (tooLong) *tooLong = false;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string out;
+    char buf[64 * 1024];
+    while (in.read(buf, sizeof buf) || in.gcount() > 0) {
+        if (out.size() + static_cast<size_t>(in.gcount()) > maxBytes) {
+            if (tooLong) *tooLong = true;
+            return std::nullopt;
+        }
+        out.append(buf, static_cast<size_t>(in.gcount()));
+    }
+    if (in.bad()) return std::nullopt;
+    return out;
+}
+
 std::optional<std::vector<uint8_t>> Files::ReadAllBytes(const std::string& path) {
     auto text = ReadAllText(path);
     if (!text) return std::nullopt;
@@ -46,7 +63,13 @@ bool WriteFully(int fd, const char* data, size_t size) {
     return true;
 }
 
+Files::WriteFault g_writeFault;
+
 bool AtomicWrite(const std::string& path, const char* data, size_t size) {
+    if (g_writeFault && g_writeFault(path)) {
+        Log::Error(Str("Cannot write ", path, " (no space left on the device)"));
+        return false;
+    }
     fs::path target(path);
     fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
     std::string tmpName = ".";
@@ -75,6 +98,10 @@ bool AtomicWrite(const std::string& path, const char* data, size_t size) {
     return false;
 }
 } // namespace
+
+void Files::SetWriteFault(WriteFault fault) {
+    g_writeFault = std::move(fault);
+}
 
 bool Files::WriteAllText(const std::string& path, std::string_view text) {
     return AtomicWrite(path, text.data(), text.size());

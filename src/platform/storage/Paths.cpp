@@ -15,9 +15,17 @@ namespace platform {
 namespace {
 std::string g_dataDir;
 std::string g_assetsDir;
+bool g_dataDirChosen = false;
 
 std::string DefaultDataDir() {
-    if (const char* env = std::getenv("VORLIX_DATA_DIR"); env && *env) return env;
+    if (const char* env = std::getenv("VORLIX_DATA_DIR"); env && *env) {
+        g_dataDirChosen = true;
+        return env;
+    }
+    // An empty XDG_DATA_HOME counts as unset, as the XDG rules say; SDL would take it for the root.
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && !*xdg)
+        if (const char* home = std::getenv("HOME"); home && *home)
+            return (fs::path(home) / ".local" / "share" / "Zuv" / "Vorlix").string() + "/";
     // SDL's pref path needs no video or window, so it is safe headless too.
     if (char* p = SDL_GetPrefPath("Zuv", "Vorlix")) {
         std::string s = p;
@@ -47,13 +55,19 @@ std::string DefaultAssetsDir() {
 } // namespace
 
 const std::string& Paths::PersistentDataPath() {
+    // Made by the session's data folder (DataFolder), never by asking: a read-only tool writes nothing.
     if (g_dataDir.empty()) g_dataDir = DefaultDataDir();
-    Files::CreateDirectories(g_dataDir);
     return g_dataDir;
 }
 
 void Paths::SetPersistentDataPath(std::string dir) {
     g_dataDir = std::move(dir);
+    g_dataDirChosen = !g_dataDir.empty();
+}
+
+bool Paths::DataPathIsPlatformDefault() {
+    PersistentDataPath();
+    return !g_dataDirChosen;
 }
 
 const std::string& Paths::AssetsPath() {

@@ -2,7 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <fstream>
 #include <optional>
 
 #include "platform/core/Log.h"
@@ -13,6 +15,37 @@
 namespace platform {
 
 namespace {
+uint32_t BigEndian(const unsigned char* p) {
+    return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | uint32_t{p[3]};
+}
+
+// A journal SQLite would throw away whole on opening: its header does not hold together. SQLite's
+// recovery then silently starts from the main file, losing every commit since the last checkpoint.
+// An empty journal, or one shorter than a header, holds nothing to lose.
+bool JournalHeaderDamaged(const std::string& wal) {
+    std::ifstream in(wal, std::ios::binary);
+    unsigned char h[32];
+    if (!in || !in.read(reinterpret_cast<char*>(h), sizeof h)) return false;
+    const uint32_t magic = BigEndian(h);
+    if (magic != 0x377f0682 && magic != 0x377f0683) return true;
+    const uint32_t pageSize = BigEndian(h + 8);
+    if (BigEndian(h + 4) != 3007000 || pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)))
+        return true;
+    // The header's own checksum over its first 24 bytes, in the byte order the magic names.
+    const bool big = magic & 1;
+    uint32_t s0 = 0, s1 = 0;
+    for (int i = 0; i < 24; i += 8) {
+        auto word = [&](int at) {
+            const unsigned char* p = h + at;
+            return big ? BigEndian(p)
+                       : uint32_t{p[3]} << 24 | uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0];
+        };
+        s0 += word(i) + s1;
+        s1 += word(i + 4) + s0;
+    }
+    return s0 != BigEndian(h + 24) || s1 != BigEndian(h + 28);
+}
+
 // Values keep their type: GetInt of a float key falls back, as on the phones.
 enum Kind { INT = 0, FLOAT = 1, STRING = 2 };
 
@@ -149,11 +182,27 @@ struct Store {
         return true;
     }
 
+    // A damaged journal is kept beside the store (prefs.sqlite-wal.damaged-N) before SQLite drops it.
+    void KeepDamagedJournal() {
+        const std::string wal = path + "-wal";
+        if (!JournalHeaderDamaged(wal)) return;
+        std::string aside;
+        for (int n = 1; n < 1000; ++n) {
+            aside = Str(wal, ".damaged-", n);
+            if (!Files::Exists(aside)) break;
+        }
+        if (std::rename(wal.c_str(), aside.c_str()) != 0) return;
+        Files::Delete(path + "-shm"); // its index described the journal that went
+        Notice::Say(Str("the preferences journal was damaged; it is kept as ", aside,
+                        " and the settings go back to the last ones stored in full"));
+    }
+
     bool Open() {
         if (db && path == Prefs::StorePath()) return true;
         Close();
         inMemory = false;
         path = Prefs::StorePath();
+        KeepDamagedJournal();
         if (TryOpen(path)) return true;
         const bool damaged = IsDamage();
         const std::string why = sqlite3_errstr(failure);

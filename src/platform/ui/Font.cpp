@@ -28,20 +28,20 @@ Font::~Font() {
     if (m_face) FT_Done_Face(Face(m_face));
 }
 
-std::shared_ptr<Font> Font::Load(const std::string& path) {
-    static std::map<std::string, std::shared_ptr<Font>> cache;
-    auto it = cache.find(path);
+std::shared_ptr<Font> Font::Load(const std::string& path, int faceIndex) {
+    static std::map<std::pair<std::string, int>, std::shared_ptr<Font>> cache;
+    auto it = cache.find({path, faceIndex});
     if (it != cache.end()) return it->second;
     std::shared_ptr<Font> font;
     FT_Face face = nullptr;
-    if (Library() && FT_New_Face(Library(), path.c_str(), 0, &face) == 0) {
+    if (Library() && FT_New_Face(Library(), path.c_str(), FT_Long(faceIndex), &face) == 0) {
         font.reset(new Font());
         font->m_path = path;
         font->m_face = face;
     } else {
         Log::Error(Str("[Font] cannot read ", path));
     }
-    cache[path] = font;
+    cache[{path, faceIndex}] = font;
     return font;
 }
 
@@ -76,6 +76,27 @@ float Font::LineHeight(int px) {
     return float(Face(m_face)->size->metrics.height) / 64.f;
 }
 
+bool Font::HasGlyph(uint32_t cp) const {
+    if (m_face && FT_Get_Char_Index(Face(m_face), cp) != 0) return true;
+    for (const auto& f : m_fallbacks)
+        if (f && f->m_face && FT_Get_Char_Index(Face(f->m_face), cp) != 0) return true;
+    return false;
+}
+
+void Font::SetFallbacks(std::vector<std::shared_ptr<Font>> chain) {
+    if (chain == m_fallbacks) return;
+    m_fallbacks = std::move(chain);
+    // Glyphs already packed may have come from the old chain.
+    if (!m_glyphs.empty()) StartOver();
+}
+
+void Font::StartOver() {
+    m_retired = std::move(m_pages);
+    m_pages.clear();
+    m_glyphs.clear();
+    ++m_generation;
+}
+
 bool Font::Pack(int w, int h, int& x, int& y) {
     if (w + 2 > ATLAS_SIZE || h + 2 > ATLAS_SIZE) return false;
     if (m_pages.empty()) m_penX = m_penY = 1, m_rowHeight = 0;
@@ -84,12 +105,7 @@ bool Font::Pack(int w, int h, int& x, int& y) {
         // Full: start the atlas over rather than grow without end (every pixel size of every animated
         // label adds glyphs). Labels see the new generation and lay their text out again; the old pages
         // stay alive one more round, since quads made moments ago still point at them.
-        if (static_cast<int>(m_pages.size()) >= MAX_PAGES) {
-            m_retired = std::move(m_pages);
-            m_pages.clear();
-            m_glyphs.clear();
-            ++m_generation;
-        }
+        if (static_cast<int>(m_pages.size()) >= MAX_PAGES) StartOver();
         auto page = std::make_shared<Texture>(ATLAS_SIZE, ATLAS_SIZE, Color(1, 1, 1, 0));
         page->wrapMode = WrapMode::Clamp;
         page->name = m_path + "#" + std::to_string(m_pages.size());
@@ -113,6 +129,15 @@ const Glyph& Font::GetGlyph(uint32_t cp, int px) {
     SetSize(px);
     FT_Face face = Face(m_face);
     FT_UInt index = FT_Get_Char_Index(face, cp);
+    for (size_t i = 0; index == 0 && i < m_fallbacks.size(); ++i) {
+        Font* other = m_fallbacks[i].get();
+        if (!other || !other->m_face) continue;
+        if (FT_UInt found = FT_Get_Char_Index(Face(other->m_face), cp)) {
+            other->SetSize(px);
+            face = Face(other->m_face);
+            index = found;
+        }
+    }
     if (index == 0) index = FT_Get_Char_Index(face, '?');
     if (FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT) == 0) {
         FT_GlyphSlot slot = face->glyph;

@@ -23,13 +23,20 @@ struct Glyph {
 class Font {
 public:
     ~Font();
-    // Cached per path; null (logged once) when the file cannot be read.
-    static std::shared_ptr<Font> Load(const std::string& path);
+    // Cached per path and face; null (logged once) when the file cannot be read. `face` picks one font
+    // of a collection (.ttc).
+    static std::shared_ptr<Font> Load(const std::string& path, int face = 0);
     static std::shared_ptr<Font> Default();     // DejaVu Sans
     static std::shared_ptr<Font> DefaultBold(); // DejaVu Sans Bold
 
     // The glyph of `codepoint` at `pixelSize`; rasterised and packed on first use.
     const Glyph& GetGlyph(uint32_t codepoint, int pixelSize);
+    // Whether this font or one of its fallbacks draws `codepoint` (otherwise "?" stands in).
+    bool HasGlyph(uint32_t codepoint) const;
+    // Fonts asked, in order, for the characters this one lacks (other scripts); their glyphs go into this
+    // font's atlas, drawn on this font's baseline. A changed chain starts the atlas over.
+    void SetFallbacks(std::vector<std::shared_ptr<Font>> chain);
+    const std::vector<std::shared_ptr<Font>>& fallbacks() const { return m_fallbacks; }
     float Ascender(int pixelSize);  // pixels above the baseline
     float Descender(int pixelSize); // pixels below the baseline (positive)
     float LineHeight(int pixelSize);
@@ -47,6 +54,7 @@ private:
     Font() = default;
     void SetSize(int pixelSize);
     bool Pack(int w, int h, int& x, int& y);
+    void StartOver();
 
     std::string m_path;
     void* m_face = nullptr; // FT_Face; FreeType stays out of this header
@@ -54,6 +62,7 @@ private:
     std::unordered_map<uint64_t, Glyph> m_glyphs;
     std::vector<TexturePtr> m_pages;
     std::vector<TexturePtr> m_retired; // the pages before the last start-over
+    std::vector<std::shared_ptr<Font>> m_fallbacks;
     uint32_t m_generation = 0;
     int m_penX = 1, m_penY = 1, m_rowHeight = 0;
 };

@@ -10,6 +10,11 @@ std::shared_ptr<IconSheet>& DefaultSheet() {
     return sheet;
 }
 bool Breakable(uint32_t cp) { return cp == ' ' || cp == '\t'; }
+// Scripts written without spaces (Chinese, Japanese): a line may end after any of their characters.
+bool BreaksAnywhere(uint32_t cp) {
+    return (cp >= 0x3000 && cp <= 0x30FF) || (cp >= 0x3400 && cp <= 0x9FFF) || (cp >= 0xF900 && cp <= 0xFAFF) ||
+           (cp >= 0xFF00 && cp <= 0xFFEF);
+}
 } // namespace
 
 void Label::SetDefaultIconSheet(std::shared_ptr<IconSheet> sheet) { DefaultSheet() = std::move(sheet); }
@@ -101,22 +106,25 @@ void Label::LayoutText() {
         if (l.height == 0) l.height = baseLine, l.ascent = std::round(regular->Ascender(std::max(1, int(std::lround(fontSize * k)))));
         m_lines.push_back(l);
     };
-    size_t lineStart = 0, lastSpace = SIZE_MAX;
+    // breakAt: where the next line would start if this one ended at the last break opportunity.
+    size_t lineStart = 0, breakAt = SIZE_MAX;
     float x = 0;
+    m_splitWord = false;
     for (size_t i = 0; i < m_chars.size(); ++i) {
         uint32_t cp = m_chars[i].codepoint;
         if (cp == '\n') {
             closeLine(lineStart, i);
-            lineStart = i + 1, lastSpace = SIZE_MAX, x = 0;
+            lineStart = i + 1, breakAt = SIZE_MAX, x = 0;
             continue;
         }
         if (wrap && x + m_advance[i] > box.x + 0.5f && i > lineStart && !Breakable(cp)) {
-            size_t cut = lastSpace != SIZE_MAX ? lastSpace + 1 : i;
+            size_t cut = BreaksAnywhere(cp) || breakAt == SIZE_MAX ? i : breakAt;
+            if (cut == i && !BreaksAnywhere(cp) && breakAt != i) m_splitWord = true; // a word wider than the box
             closeLine(lineStart, cut);
-            lineStart = cut, lastSpace = SIZE_MAX, x = 0;
+            lineStart = cut, breakAt = SIZE_MAX, x = 0;
             for (size_t j = cut; j < i; ++j) x += m_advance[j];
         }
-        if (Breakable(cp)) lastSpace = i;
+        if (Breakable(cp) || BreaksAnywhere(cp)) breakAt = i + 1;
         x += m_advance[i];
     }
     closeLine(lineStart, m_chars.size());

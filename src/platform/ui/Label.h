@@ -42,6 +42,9 @@ public:
     Vector2 preferredSize() const { return m_textSize; }
     // Lays the text out now for the current rectangle (normally done when drawn).
     void Rebuild();
+    // The last layout had to cut a word that is wider than the rectangle (text spilling out of its box).
+    bool splitWord() const { return m_splitWord; }
+    size_t lineCount() const { return m_lines.size(); }
 
     struct GlyphQuad {
         const Texture* texture;
@@ -71,6 +74,7 @@ private:
     std::vector<LineInfo> m_lines;
     std::vector<float> m_advance; // per character, pixels
     Vector2 m_textSize{0};
+    bool m_splitWord = false;
 
     // What the cached layout was made from.
     struct Key {

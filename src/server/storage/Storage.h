@@ -136,6 +136,9 @@ public:
                                   int64_t decidedMs, const std::vector<BestUpdate>& bests) = 0;
     // Ids of pending submissions, oldest first (verification resumes with them after a restart).
     virtual std::vector<int64_t> PendingSubmissions(int64_t limit) = 0;
+    // The pending submissions this process's verifiers may take, oldest first. A store that several
+    // processes share hands each to one of them and takes it back when its holder dies.
+    virtual std::vector<int64_t> TakeSubmissions(int64_t limit) { return PendingSubmissions(limit); }
 
     // --- remote settings
     virtual std::map<std::string, int64_t> Config() = 0;
@@ -153,5 +156,7 @@ public:
 // Opens the store named by `url`: "sqlite:DIR" (or a plain folder) is SQLite in DIR/vorlix-server.sqlite.
 // Other schemes are added here by their implementations. Nothing and a reason in `error` when it fails.
 std::unique_ptr<Storage> OpenStorage(const std::string& url, std::string& error);
+// The store URL for `--postgres URL --redis URL`.
+std::string PostgresStoreUrl(const std::string& postgres, const std::string& redis);
 
 } // namespace server
