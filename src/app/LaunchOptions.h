@@ -44,6 +44,7 @@ struct LaunchOptions {
     int adLatencyMs = 300;
     bool promo = false;
     std::string promoHost;
+    bool adCheck = false; // developer: tap every advert as a player would and count who got the taps
     std::string difficultyReport; // FROM..TO
     int reportFrom = 0, reportTo = 0; // --difficulty-report, checked
     std::string chart;            // the report's SVG chart

@@ -93,6 +93,7 @@ struct Session {
         run.firstScene = FirstScene();
         run.autoplay = opt.autoplay;
         run.pilot = opt.autoplayMode;
+        run.adCheck = opt.adCheck;
         run.runs = opt.runs;
         run.frames = opt.frames;
         // Without a stop condition a plain headless start shows 600 frames; the pilot plays on.

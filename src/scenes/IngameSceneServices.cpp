@@ -37,10 +37,10 @@ std::vector<Zuv::UILeaderboard::Row> Rows() {
 
 void WireMenuServices() {
     Zuv::UILeaderboard::Source() = Rows;
-    // The game service is asked for its screen (it signs in first when needed); the menus' own page is
-    // that screen on this platform and shows the bests at once, signed in or not.
-    Zuv::MenuServices::hooks().showLeaderboardUI = [] {
-        Zuv::ZuvGPGSHandler::Instance()->ShowLeaderboardUI();
+    // The game service is asked for its screen; it signs the player in first when needed and opens the
+    // screen only once that succeeded. On the desktop the menus' own page is that screen.
+    Zuv::MenuServices::hooks().showLeaderboardUI = [] { Zuv::ZuvGPGSHandler::Instance()->ShowLeaderboardUI(); };
+    platform::GameServicesLocal::s_leaderboardScreen = [] {
         if (Zuv::UIHandler* ui = Zuv::UIHandler::I())
             if (auto* board = ui->GetMenu<Zuv::UILeaderboard>()) board->Enable(true);
     };

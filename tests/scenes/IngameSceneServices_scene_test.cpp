@@ -68,14 +68,15 @@ TEST_F(GameMenus, LeaderboardButtonListsTheStoredBestsAndBackClosesIt) {
     UserStorage::Instance()->SubmitLeaderboard(LEADERBOARD::TOP_SIZE, 14);
     Tap(CentreOf("Buttons/LeaderboardButton"));
     auto* board = ui->GetMenu<UILeaderboard>();
-    ASSERT_TRUE(board->IsEnabled());
+    // The page opens once the sign-in it asked for has succeeded.
+    ASSERT_TRUE(host->RunUntil([board] { return board->IsEnabled(); }, 5));
     ASSERT_EQ(board->m_rowValues.size(), 2u);
     EXPECT_EQ(board->m_rowValues[0]->text(), "321");
     EXPECT_EQ(board->m_rowValues[1]->text(), "14");
     EXPECT_FALSE(board->m_emptyText->gameObject().activeSelf());
-    // The game service was asked for its screen too (signing in first).
     auto& services = dynamic_cast<GameServicesLocal&>(GameServices::Get());
-    EXPECT_GE(services.signInRequests() + services.leaderboardUIRequests(), 1);
+    EXPECT_EQ(services.signInRequests(), 1);
+    EXPECT_EQ(services.leaderboardUIRequests(), 1);
     // The tap opened a page; it did not start the run.
     EXPECT_FALSE(SDLevelManager::I->IsGameStarted());
 

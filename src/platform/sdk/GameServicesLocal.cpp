@@ -87,9 +87,9 @@ void GameServicesLocal::SetDefaultLeaderboardForUI(const std::string& leaderboar
 }
 
 void GameServicesLocal::ShowLeaderboardUI() {
-    // The leaderboard screen comes with the menus; until then the request is recorded.
     ++m_leaderboardUIRequests;
     if (m_debugLog) Log::Info("GameServices: leaderboard screen requested");
+    if (s_leaderboardScreen) s_leaderboardScreen();
 }
 
 void GameServicesLocal::ShowAchievementsUI() {
