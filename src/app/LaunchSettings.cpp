@@ -27,7 +27,8 @@ void ApplyLaunchSettings(const LaunchOptions& opt) {
     ads.autoCloseSeconds = opt.autoplay && !opt.adCheck ? 1.f : 0.f;
     // Adverts arrive on the wall clock from another thread: a recorded session plays without them, so
     // that its playback meets exactly the same frames.
-    if (!opt.record.empty() || !opt.replay.empty()) ads.fillRate = 0;
+    // With the service every session is recorded, so each run can be replayed and ranked.
+    if (!opt.record.empty() || !opt.replay.empty() || opt.serviceRecords) ads.fillRate = 0;
     platform::HouseAdsNetwork::Configure(ads);
     if (!opt.promoHost.empty()) Zuv::ZuvCrossPromotionHandler::SetHost(opt.promoHost);
     Zuv::ZuvCrossPromotionHandler::s_openPageWhenAvailable = opt.promo;

@@ -92,6 +92,7 @@ int RunLoop(const std::function<bool()>& step, platform::ScriptedInput* pilotInp
         if (recorder) recorder->OnRunFinished(r);
         lines.Finished(r);
         finished = lines.count();
+        if (options.onRunFinished) options.onRunFinished(r, finished);
     };
     // After the last run, its timeline plays on until the scene reloads (or ten seconds pass).
     int lastScene = -1;

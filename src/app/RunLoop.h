@@ -30,6 +30,8 @@ struct RunLoopOptions {
     std::string firstScene = FIRST_SCENE; // the scene the session booted from (kept in the replay)
     // Called after each frame is drawn and before it is shown (window captures read it there).
     std::function<void()> afterDraw;
+    // Called when a run finishes (after the recording has taken it), with its number in the session.
+    std::function<void(const Snake::RunReport&, long run)> onRunFinished;
 };
 
 struct Replay;

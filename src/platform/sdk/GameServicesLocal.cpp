@@ -52,6 +52,15 @@ void GameServicesLocal::Authenticate(bool silent, Done done) {
     });
 }
 
+void GameServicesLocal::LoadLeaderboard(const std::string&, LeaderboardPeriod,
+                                        std::function<void(const LeaderboardPage&)> done) {
+    Post([done = std::move(done)] {
+        LeaderboardPage page; // this stand-in knows no other players
+        page.message = "no world leaderboard without the online service";
+        if (done) done(page);
+    });
+}
+
 void GameServicesLocal::SignOut() {
     m_user.authenticated = false;
     // A signed-out account must choose to sign in again before silent sign-in works.

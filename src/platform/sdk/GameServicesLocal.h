@@ -35,6 +35,8 @@ public:
     void SetDefaultLeaderboardForUI(const std::string& leaderboardId) override;
     void ShowLeaderboardUI() override;
     void ShowAchievementsUI() override;
+    void LoadLeaderboard(const std::string& leaderboardId, LeaderboardPeriod period,
+                         std::function<void(const LeaderboardPage&)> done) override;
 
     // Runs the callbacks queued before the current frame. The frame loop calls it; hosts without an
     // engine may call it themselves.

@@ -143,6 +143,10 @@ AdsNetwork& AdsNetwork::Get() {
     return ServiceSlot<AdsNetwork>::Get([] { return std::make_unique<HouseAdsNetwork>(); });
 }
 
+AdsNetwork* AdsNetwork::GetIfMade() {
+    return NetworkSlot().get();
+}
+
 void AdsNetwork::Set(std::unique_ptr<AdsNetwork> network) {
     ServiceSlot<AdsNetwork>::Set(std::move(network));
 }
@@ -257,6 +261,11 @@ void HouseAdsNetwork::Run() {
         lock.lock();
         --m_busy;
     }
+}
+
+void HouseAdsNetwork::Settle() {
+    // Bounded: a listener that hangs must not freeze the game.
+    WaitIdle(std::chrono::seconds(2));
 }
 
 bool HouseAdsNetwork::WaitIdle(std::chrono::milliseconds timeout) {
