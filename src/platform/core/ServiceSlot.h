@@ -15,6 +15,8 @@ public:
         if (!held) held = make();
         return *held;
     }
+    // The client if one was made or set; nothing is made here.
+    static Interface* GetIfMade() { return Held().get(); }
     static void Set(std::unique_ptr<Interface> client) { Held() = std::move(client); }
 
 private:

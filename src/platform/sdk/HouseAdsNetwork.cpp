@@ -144,7 +144,7 @@ AdsNetwork& AdsNetwork::Get() {
 }
 
 AdsNetwork* AdsNetwork::GetIfMade() {
-    return NetworkSlot().get();
+    return ServiceSlot<AdsNetwork>::GetIfMade();
 }
 
 void AdsNetwork::Set(std::unique_ptr<AdsNetwork> network) {
