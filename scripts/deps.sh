@@ -13,10 +13,14 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri libglx-mesa0 libegl-mesa0
   clang libclang-rt-14-dev openssl
-  ffmpeg nginx-light libcpp-httplib-dev
+  ffmpeg nginx-light libcpp-httplib-dev time
   postgresql redis-server libpq-dev libhiredis-dev wrk hey
   desktop-file-utils appstream dpkg-dev
 )
+
+# --font-tools: also what scripts/make-cjk-fonts.sh needs to cut the shipped CJK font subsets again
+# (not needed to build, play or test: the subsets are committed in assets/Fonts/).
+if [ "${1:-}" = "--font-tools" ]; then PACKAGES+=(fonts-noto-cjk python3-fonttools); fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -99,6 +99,7 @@ std::string Problem(LaunchOptions& opt, const CLI::App& app) {
         if (!scenes::RunMoments::Valid(m)) return "--screenshot-at: unknown moment '" + m + "'";
     if (!opt.record.empty() && !opt.replay.empty()) return "--record and --replay cannot be combined";
     if (!opt.replay.empty() && opt.autoplay) return "--replay plays the recorded input; drop --autoplay";
+    if (opt.adCheck && !opt.autoplay) return "--ad-check taps adverts during --autoplay sessions; add it";
     if (!opt.record.empty() && (opt.record.back() == '/' || std::filesystem::is_directory(opt.record)))
         return "--record wants a file name, not a folder";
     if (app.count("--data-dir") && opt.dataDir.empty()) return "--data-dir wants a folder name";
@@ -117,11 +118,13 @@ std::string Problem(LaunchOptions& opt, const CLI::App& app) {
 LaunchParse ParseLaunchOptions(int argc, const char* const* argv, std::FILE* out) {
     LaunchOptions opt;
     opt.remoteConfig = VORLIX_REMOTE_CONFIG_URL;
+    opt.service = VORLIX_SERVICE_URL;
     CLI::App app{"Vorlix: steer the snake through the rings of the tube."};
     app.add_flag("--headless", opt.headless, "Run without a window, sound or real clock");
     IntOption(app, "--frames", opt.frames, 0, 1000000000, "Stop after N frames");
     app.add_option("--data-dir", opt.dataDir, "Folder for the save file and preferences");
-    IntOption(app, "--seed", opt.seed, 0, 4294967295LL, "Seed of the shared random source");
+    // 0 would read as "no seed": a seed the player gives always seeds.
+    IntOption(app, "--seed", opt.seed, 1, 4294967295LL, "Seed of the shared random source");
     app.add_flag("--log", opt.log, "Print the engine log to stderr");
     app.add_flag("--offline", opt.offline, "Act as if there were no internet connection");
     app.add_option("--autoplay", opt.autoplayMode,
@@ -154,8 +157,22 @@ LaunchParse ParseLaunchOptions(int argc, const char* const* argv, std::FILE* out
     IntOption(app, "--screenshot-frame", opt.screenshotFrame, 1, 1000000, "Frame to capture (default 30)");
     app.get_option("--screenshot-frame")->needs(shot);
     app.add_option("--remote-config", opt.remoteConfig, "Address of the remote settings (http, https or file)");
-    app.add_option("--ad-fill", opt.adFill, "Share of ad requests the house-ad network fills, 0 to 1 (default 1)")
-        ->check(CLI::Range(0.0, 1.0));
+    app.add_option("--service", opt.service,
+                   "Address of the online service (vorlix-server): world leaderboards, settings, analytics");
+    app.add_option_function<std::string>(
+           "--ad-fill",
+           [&opt](const std::string& text) {
+               // Plain decimals only: no spaces, hexadecimal, infinities or NaN.
+               double v = 0;
+               const char* end = text.data() + text.size();
+               auto [ptr, ec] = std::from_chars(text.data(), end, v, std::chars_format::fixed);
+               if (ec != std::errc() || ptr != end || !(v >= 0 && v <= 1))
+                   throw CLI::ValidationError("--ad-fill wants a number from 0 to 1 (got '" + text.substr(0, 24) +
+                                              "')");
+               opt.adFill = static_cast<float>(v);
+           },
+           "Share of ad requests the house-ad network fills, 0 to 1 (default 1)")
+        ->type_name("FLOAT");
     IntOption(app, "--ad-latency", opt.adLatencyMs, 0, 60000,
               "Milliseconds the house-ad network takes to load an ad (default 300)");
     app.add_flag("--promo", opt.promo, "Open the full-screen cross-promotion page over home once a video is ready");
@@ -164,6 +181,10 @@ LaunchParse ParseLaunchOptions(int argc, const char* const* argv, std::FILE* out
                    "With --screenshot FILE: write FILE-MOMENT.png the first time each moment happens "
                    "(ready, first-pass, fever, win-panel, lose-panel, level-up; comma-separated)")
         ->needs(shot);
+    app.add_flag("--ad-check", opt.adCheck,
+                 "With --autoplay: tap each advert's middle, press keys, then tap its close button once; at "
+                 "the end print the counts (ads, closed at the first tap, runs started or frames played "
+                 "under an ad) as one JSON line");
     app.add_option("--record", opt.record, "Write a replay of every run of the session to FILE");
     app.add_option("--replay", opt.replay,
                    "Play the replay FILE back (headless or in the window) and check it");
@@ -194,6 +215,11 @@ LaunchParse ParseLaunchOptions(int argc, const char* const* argv, std::FILE* out
         return Refuse(std::string(e.what()) + " (see --help)");
     }
     opt.autoplay = app.count("--autoplay") > 0;
+    opt.remoteConfigGiven = app.count("--remote-config") > 0;
+    // Every session on the service is recorded; playbacks and the tools are not sessions.
+    opt.serviceRecords = !opt.service.empty() && opt.replay.empty() && opt.playLevel.empty() &&
+                         opt.checkLevel.empty() && opt.dumpLevel < 0 && !opt.dumpCatalogue && !opt.printSave &&
+                         opt.difficultyReport.empty();
     if (printMan) {
         WriteManPage(app, out);
         return {};

@@ -44,6 +44,10 @@ struct LaunchOptions {
     int adLatencyMs = 300;
     bool promo = false;
     std::string promoHost;
+    std::string service;            // the online service (empty: none); the build's unless --service
+    bool remoteConfigGiven = false; // --remote-config was given: the service does not replace it
+    bool serviceRecords = false;    // a session for the service: recorded, so its runs can be replayed
+    bool adCheck = false; // developer: tap every advert as a player would and count who got the taps
     std::string difficultyReport; // FROM..TO
     int reportFrom = 0, reportTo = 0; // --difficulty-report, checked
     std::string chart;            // the report's SVG chart

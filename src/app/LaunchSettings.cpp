@@ -23,10 +23,12 @@ void ApplyLaunchSettings(const LaunchOptions& opt) {
     platform::HouseAdsSettings ads;
     ads.fillRate = opt.adFill;
     ads.latencyMs = opt.adLatencyMs;
-    ads.autoCloseSeconds = opt.autoplay ? 1.f : 0.f; // the pilot does not tap adverts away
+    // The pilot does not tap adverts away; the ad check does.
+    ads.autoCloseSeconds = opt.autoplay && !opt.adCheck ? 1.f : 0.f;
     // Adverts arrive on the wall clock from another thread: a recorded session plays without them, so
     // that its playback meets exactly the same frames.
-    if (!opt.record.empty() || !opt.replay.empty()) ads.fillRate = 0;
+    // With the service every session is recorded, so each run can be replayed and ranked.
+    if (!opt.record.empty() || !opt.replay.empty() || opt.serviceRecords) ads.fillRate = 0;
     platform::HouseAdsNetwork::Configure(ads);
     if (!opt.promoHost.empty()) Zuv::ZuvCrossPromotionHandler::SetHost(opt.promoHost);
     Zuv::ZuvCrossPromotionHandler::s_openPageWhenAvailable = opt.promo;

@@ -7,6 +7,7 @@
 #include "gameplay/AutoPilot.h"
 #include "progress/RunCarryOver.h"
 #include "gameplay/SDLevelManager.h"
+#include "app/AdTapCheck.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
 #include "progress/UserStorage.h"
@@ -24,7 +25,8 @@ namespace {
 // (they come after the result: on the lose panel, or on the way to the next level).
 class RunLines {
 public:
-    explicit RunLines(std::string replayPath) : m_replay(std::move(replayPath)) {}
+    // `replay` names the replay file a line may mention: empty when there is none, or none was written.
+    explicit RunLines(std::function<std::string()> replay) : m_replay(std::move(replay)) {}
     ~RunLines() { Print(); }
     void Finished(const Snake::RunReport& r) {
         Print();
@@ -39,13 +41,13 @@ public:
         if (!m_unprinted) return;
         const int ads = Snake::RunCarryOver::Current().interstitialsShown - m_adsBefore;
         m_adsBefore = Snake::RunCarryOver::Current().interstitialsShown;
-        PrintRunLine(m_count, *m_unprinted, ads, m_replay);
+        PrintRunLine(m_count, *m_unprinted, ads, m_replay ? m_replay() : std::string());
         m_unprinted.reset();
     }
     long count() const { return m_count; }
 
 private:
-    std::string m_replay;
+    std::function<std::string()> m_replay;
     std::optional<Snake::RunReport> m_unprinted;
     int m_scene = -1;
     int m_adsBefore = Snake::RunCarryOver::Current().interstitialsShown;
@@ -70,21 +72,34 @@ int RunLoop(const std::function<bool()>& step, platform::ScriptedInput* pilotInp
             Snake::AutoPilot::Style::Parse(options.pilot).value_or(Snake::AutoPilot::Style{}),
             options.seed ? options.seed : 7u,
             options.pilotKeys ? Snake::AutoPilot::Controls::Keys : Snake::AutoPilot::Controls::Pointer);
+    std::unique_ptr<AdTapCheck> adCheck;
+    if (options.adCheck && pilotInput) adCheck = std::make_unique<AdTapCheck>();
     long finished = 0;
     std::unique_ptr<ReplayRecorder> recorder;
     if (!options.record.empty())
         recorder = std::make_unique<ReplayRecorder>(options.record, options.seed, options.firstScene);
-    RunLines lines(options.record);
+    // A failed replay write is said at once, and from then on no run line names the file.
+    bool replayFailed = false;
+    auto replayWritten = [&] {
+        if (!replayFailed && recorder && !recorder->Flush()) {
+            replayFailed = true;
+            std::fprintf(stderr, "vorlix: could not write the replay to %s\n", options.record.c_str());
+        }
+        return !replayFailed;
+    };
+    RunLines lines([&]() -> std::string { return recorder && replayWritten() ? options.record : std::string(); });
     SDLevelManager::OnRunFinished() = [&](const Snake::RunReport& r) {
         if (recorder) recorder->OnRunFinished(r);
         lines.Finished(r);
         finished = lines.count();
+        if (options.onRunFinished) options.onRunFinished(r, finished);
     };
     // After the last run, its timeline plays on until the scene reloads (or ten seconds pass).
     int lastScene = -1;
     long afterLast = 0;
     for (long f = 0; options.frames < 0 || f < options.frames; ++f) {
         if (pilot) pilot->Update(*pilotInput, platform::Screen::width(), platform::Screen::height());
+        if (adCheck) adCheck->Update(*pilotInput);
         if (!step()) break;
         if (recorder) recorder->AfterFrame();
         lines.AfterFrame();
@@ -95,11 +110,9 @@ int RunLoop(const std::function<bool()>& step, platform::ScriptedInput* pilotInp
         }
     }
     lines.Print();
+    if (adCheck) std::printf("%s\n", adCheck->SummaryJson().c_str());
     SDLevelManager::OnRunFinished() = nullptr;
-    if (recorder && !recorder->Flush()) {
-        std::fprintf(stderr, "vorlix: could not write the replay to %s\n", options.record.c_str());
-        return 1;
-    }
+    if (recorder && !replayWritten()) return 1;
     // A last try; progress the disk would not take makes the session end with its own status.
     if (auto* storage = Zuv::UserStorage::Instance(); storage && !storage->RetryUnsaved())
         return EXIT_UNSAVED;
@@ -135,7 +148,7 @@ int PlayReplay(const std::function<bool(float delta)>& stepWith, ReplayInput& in
         std::fprintf(stderr, "vorlix: the replay diverged at run %zu, frame %zu: %s\n", run, frame, what);
         return 1;
     };
-    RunLines lines(path);
+    RunLines lines([&path] { return path; });
     size_t next = 0; // the next run to start
     const SDLevelManager* runOf = nullptr;
     if (replay.runs.empty()) return 0;

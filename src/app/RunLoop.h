@@ -25,10 +25,13 @@ struct RunLoopOptions {
     long runs = -1;         // stop after this many finished runs (-1: no limit)
     long frames = -1;       // stop after this many frames (-1: no limit)
     uint32_t seed = 0;
-    std::string record;                   // write a replay of every run here
+    bool adCheck = false; // tap every full-screen ad as a player would and print the counts at the end
+    std::string record;   // write a replay of every run here
     std::string firstScene = FIRST_SCENE; // the scene the session booted from (kept in the replay)
     // Called after each frame is drawn and before it is shown (window captures read it there).
     std::function<void()> afterDraw;
+    // Called when a run finishes (after the recording has taken it), with its number in the session.
+    std::function<void(const Snake::RunReport&, long run)> onRunFinished;
 };
 
 struct Replay;

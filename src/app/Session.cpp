@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "app/DifficultyReport.h"
+#include "app/OnlineSession.h"
 #include "app/PlayLevel.h"
 #include "app/Replay.h"
 #include "app/ReplaySession.h"
@@ -93,11 +94,13 @@ struct Session {
         run.firstScene = FirstScene();
         run.autoplay = opt.autoplay;
         run.pilot = opt.autoplayMode;
+        run.adCheck = opt.adCheck;
         run.runs = opt.runs;
         run.frames = opt.frames;
         // Without a stop condition a plain headless start shows 600 frames; the pilot plays on.
         if (opt.headless && opt.frames < 0 && !run.autoplay && opt.runs <= 0) run.frames = 600;
         run.seed = opt.seed;
+        if (opt.serviceRecords) run.onRunFinished = scenes::OfferRunsToService(opt.record);
         return run;
     }
 
@@ -128,7 +131,12 @@ int RunHeadless(const Session& session) {
         });
     }
     const scenes::RunLoopOptions run = session.RunOptions();
-    if (!opt.stats && !opt.startupTimes) return scenes::RunLoop(host, run);
+    if (!opt.stats && !opt.startupTimes) {
+        const int rc = scenes::RunLoop(host, run);
+        // Headless sessions end right after their last run: give the service a moment to take it.
+        if (opt.serviceRecords) scenes::FinishOnlineSession([&host] { host.Step(); }, 5000);
+        return rc;
+    }
     platform::FrameStats stats;
     scenes::StartupClock startup;
     auto step = [&] {
@@ -142,6 +150,7 @@ int RunHeadless(const Session& session) {
         return true;
     };
     int rc = scenes::RunLoop(step, &host.input(), run);
+    if (opt.serviceRecords) scenes::FinishOnlineSession([&host] { host.Step(); }, 5000);
     if (opt.stats) stats.Print(stdout);
     if (opt.startupTimes) startup.Print(stdout);
     return rc;
@@ -253,6 +262,8 @@ int RunWindow(const Session& session) {
             return more;
         },
         opt.autoplay ? &pilotInput : nullptr, run);
+    // The window has closed: what was not sent waits in the data folder for the next session.
+    if (opt.serviceRecords) scenes::FinishOnlineSession(nullptr, 0);
     if (opt.stats) stats.Print(stdout);
     if (opt.startupTimes) startup.Print(stdout);
     if (opt.autoplay) host->steering().SetInner(host->input());
@@ -310,7 +321,7 @@ int RunSession(LaunchOptions opt) {
         return 1;
     }
     // A recording without a seed takes a fresh one, so that its playback can draw the same numbers.
-    if (!opt.record.empty() && !opt.seed) opt.seed = platform::Entropy::NewSeed() | 1u;
+    if ((!opt.record.empty() || opt.serviceRecords) && !opt.seed) opt.seed = platform::Entropy::NewSeed() | 1u;
     Session session{opt, std::nullopt};
     std::unique_ptr<ScratchDir> scratch;
     if (!opt.replay.empty()) {
@@ -337,6 +348,11 @@ int RunSession(LaunchOptions opt) {
     if (!opt.difficultyReport.empty()) return DifficultyReport(opt);
     if (!opt.playLevel.empty() && !scenes::PreparePlayLevel(opt.playLevel)) return 1;
     if (int rc = scenes::OpenDataFolder(opt.ephemeral && opt.playLevel.empty())) return rc;
+    if (opt.serviceRecords) {
+        if (opt.record.empty())
+            opt.record = platform::Files::Join(platform::Paths::PersistentDataPath(), scenes::SERVICE_RECORDING);
+        scenes::ConnectOnlineService(opt.service, opt.remoteConfigGiven);
+    }
     if (opt.seed) platform::Random::InitState(opt.seed);
     return opt.headless ? RunHeadless(session) : RunWindow(session);
 }

@@ -22,13 +22,13 @@
 #include "gameplay/SDSnakeMovement.h"
 #include "gameplay/SDSnakeSizeNewRecord.h"
 #include "gameplay/SDWoodPecker.h"
+#include "gameplay/UIGate.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/math/Random.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/ParticleSystem.h"
-#include "platform/sdk/AdsNetwork.h"
 #include "platform/ui/Label.h"
 #include "progress/UserData.h"
 #include "progress/UserStorage.h"
@@ -196,9 +196,9 @@ void SDLevelManager::Update() {
     if (m_player && m_player->gameObject().activeSelf()) m_player->OnUpdate();
 
     if (m_isGameStarted && m_isFinished) {
-        // A full-screen advert over the panel takes the tap (its close button among them).
-        if (Input::GetMouseButtonDown(0) && m_losePanel && m_losePanel->activeSelf() &&
-            !AdsNetwork::Get().IsShowingFullScreen())
+        // Only a tap that reaches the panel replays: an advert over it takes every tap before the game
+        // sees them (InputGate), and a prompt over it keeps its own.
+        if (Input::GetMouseButtonDown(0) && m_losePanel && m_losePanel->activeSelf() && !UIGate::ModalOpen())
             Replay(false);
     } else if (m_levelNumberHandler && m_beginMarker) {
         // The level digits go once they are well behind the run.
@@ -398,7 +398,9 @@ Routine SDLevelManager::LoseRoutine() {
     co_await WaitSeconds(1.35f);
     SetShown(m_losePanel, true); // from now on a tap replays
     co_await WaitSeconds(0.5f);
-    // The pacing may decline; a tap before this point replays at once and drops the call.
+    // The pacing may decline. A tap before this point replays at once and drops the call, also when it
+    // comes in this very frame: the advert would open over the next run.
+    if (m_replaying) co_return;
     if (Zuv::ZuvAdsHandler* ads = Zuv::ZuvAdsHandler::Instance()) ads->ShowInterstitial(true, false);
 }
 
@@ -448,6 +450,7 @@ Routine SDLevelManager::WinRoutine() {
 }
 
 void SDLevelManager::Replay(bool showAd) {
+    m_replaying = true;
     if (showAd)
         if (Zuv::ZuvAdsHandler* ads = Zuv::ZuvAdsHandler::Instance()) ads->ShowInterstitial(true, false);
     SceneManager& scenes = Engine::Current().scenes();

@@ -134,6 +134,7 @@ public:
     platform::Ref<SDLevelEntity> m_currentLevel;
     int m_perfectCount = 0;
     bool m_isFinished = false;
+    bool m_replaying = false; // the scene is being loaded again at the end of this frame
     int m_currentSkin = -1;
     int m_currentVortex = -1;
     platform::MaterialPtr m_brokenMat;

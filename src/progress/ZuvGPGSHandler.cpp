@@ -4,6 +4,7 @@
 
 #include "foundation/Singleton.h"
 #include "platform/core/Log.h"
+#include "platform/device/Device.h"
 #include "platform/sdk/GameServices.h"
 
 namespace Zuv {
@@ -71,7 +72,7 @@ void ZuvGPGSHandler::TrySilentSignIn() {
         return;
     }
     Log::Info("TrySilentSignIn");
-    // The screen's sleep timeout has no desktop counterpart; a phone build keeps the screen on here.
+    platform::Device::Get().KeepScreenOn();
     Client().Authenticate(/*silent=*/true, SignInDone());
 }
 

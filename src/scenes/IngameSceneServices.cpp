@@ -5,6 +5,7 @@
 
 #include "platform/sdk/GameServices.h"
 #include "platform/sdk/GameServicesLocal.h"
+#include "progress/RunCarryOver.h"
 #include "progress/UserStorage.h"
 #include "progress/ZuvGPGSHandler.h"
 #include "ui/MenuServices.h"
@@ -27,7 +28,10 @@ long long Best(LEADERBOARD board, const char* serviceId) {
 }
 
 std::vector<Zuv::UILeaderboard::Row> Rows() {
-    const long long score = Best(LEADERBOARD::TOP_SCORE, Zuv::GPGSIds::leaderboard_score_leaderboard);
+    // The running score counts at once: a best is otherwise stored only when a run is lost, and the
+    // page would show less than home does.
+    const long long score = std::max<long long>(Best(LEADERBOARD::TOP_SCORE, Zuv::GPGSIds::leaderboard_score_leaderboard),
+                                                Snake::RunCarryOver::Current().score);
     const long long size = Best(LEADERBOARD::TOP_SIZE, Zuv::GPGSIds::leaderboard_biggest_snake);
     if (score <= 0 && size <= 0) return {}; // the page says there is nothing yet
     return {{"LEADERBOARD_BEST_SCORE", score}, {"LEADERBOARD_BIGGEST_SNAKE", size}};
@@ -37,10 +41,11 @@ std::vector<Zuv::UILeaderboard::Row> Rows() {
 
 void WireMenuServices() {
     Zuv::UILeaderboard::Source() = Rows;
-    // The game service is asked for its screen (it signs in first when needed); the menus' own page is
-    // that screen on this platform and shows the bests at once, signed in or not.
-    Zuv::MenuServices::hooks().showLeaderboardUI = [] {
-        Zuv::ZuvGPGSHandler::Instance()->ShowLeaderboardUI();
+    Zuv::UILeaderboard::BoardIds() = {Zuv::GPGSIds::leaderboard_score_leaderboard, Zuv::GPGSIds::leaderboard_biggest_snake};
+    // The game service is asked for its screen; it signs the player in first when needed and opens the
+    // screen only once that succeeded. On the desktop the menus' own page is that screen.
+    Zuv::MenuServices::hooks().showLeaderboardUI = [] { Zuv::ZuvGPGSHandler::Instance()->ShowLeaderboardUI(); };
+    platform::GameServicesLocal::s_leaderboardScreen = [] {
         if (Zuv::UIHandler* ui = Zuv::UIHandler::I())
             if (auto* board = ui->GetMenu<Zuv::UILeaderboard>()) board->Enable(true);
     };

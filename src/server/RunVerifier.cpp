@@ -54,7 +54,7 @@ struct ScratchFolder {
 
 // 1. the run's start must be the state the session itself reached (the first run starts from nothing
 //    carried), 2. every frame's state hash must match, 3. every run must finish with its recorded result,
-// 4. the last run's result must be the claim.
+// 4. one of the runs must end with the claimed result.
 RunVerdict Play(const scenes::Replay& replay, const RunClaim& claim) {
     using Snake::SDLevelManager;
     platform::Engine engine;
@@ -70,7 +70,8 @@ RunVerdict Play(const scenes::Replay& replay, const RunClaim& claim) {
             SDLevelManager::OnRunFinished() = nullptr;
         }
     } unhook{engine};
-    std::optional<Snake::RunReport> report, last;
+    std::optional<Snake::RunReport> report;
+    bool claimed = false; // a run of the session ended with the claimed result
     SDLevelManager::OnRunFinished() = [&report](const Snake::RunReport& r) { report = r; };
     engine.scenes().LoadSceneNow(replay.firstScene);
 
@@ -103,14 +104,13 @@ RunVerdict Play(const scenes::Replay& replay, const RunClaim& claim) {
             if (!report) return diverged(run, k + 1, "the run did not finish");
             const scenes::ReplayResult got{report->won, report->score, report->percent, report->size, report->frames};
             if (!(got == replay.runs[run - 1].result)) return diverged(run, k + 1, "the result differs");
-            last = report;
+            claimed |= report->score == claim.score && report->size == claim.size && report->level == claim.level;
         }
     }
-    if (!last) return Refuse("the replay holds no finished run");
-    if (last->score != claim.score || last->size != claim.size || last->level != claim.level)
-        return Refuse("the replay ends with score " + std::to_string(last->score) + ", size " +
-                      std::to_string(last->size) + " on level " + std::to_string(last->level) +
-                      ", not the claimed result");
+    if (!claimed)
+        return Refuse("no run of the replay ends with score " + std::to_string(claim.score) + ", size " +
+                      std::to_string(claim.size) + " on level " + std::to_string(claim.level) +
+                      ": not the claimed result");
     return {true, ""};
 }
 

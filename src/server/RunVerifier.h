@@ -1,5 +1,6 @@
 // Proof of a submitted run: the replay is played headless with the game's own code, from the session's
-// first frame, and only a replay that reproduces every frame's state and the claimed result passes.
+// first frame, and only a replay that reproduces every frame's state, with a run that ends with the
+// claimed result, passes (a session's recording holds all its runs, so one file proves any of them).
 // It runs in a child process (`vorlix-server verify`), since the game keeps process-wide state and a
 // hostile replay must not take the server down with it.
 #pragma once

@@ -377,16 +377,18 @@ void Service::Routes() {
         Json(res, 200, {{"stored", stored}, {"duplicates", int64_t(events.size()) - stored}});
     });
 
-    // --- promotion files, with ETag and byte ranges
-    http.Get(R"(/v1/promo/([^/]+))", [this](const httplib::Request& req, httplib::Response& res) {
+    // --- promotion files, with ETag and byte ranges, at /v1/promo/NAME and at the folder the game asks
+    // its file host for (so `--service` can stand in for that host)
+    auto promo = [this](const httplib::Request& req, httplib::Response& res) {
         const std::string name = req.matches[1].str();
         if (m_options.promoFolder.empty() || !SafeFileName(name)) return Error(res, 404, "no such file");
         const std::string path = m_options.promoFolder + "/" + name;
         struct stat st {};
         if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return Error(res, 404, "no such file");
         if (st.st_size > 256 << 20) return Error(res, 404, "no such file");
-        const std::string etag = "\"" + std::to_string(st.st_size) + "-" + std::to_string(st.st_mtim.tv_sec) + "." +
-                                 std::to_string(st.st_mtim.tv_nsec) + "\"";
+        char etag[64];
+        std::snprintf(etag, sizeof etag, "\"%lld-%lld.%ld\"", static_cast<long long>(st.st_size),
+                      static_cast<long long>(st.st_mtim.tv_sec), static_cast<long>(st.st_mtim.tv_nsec));
         if (NotModified(req, res, etag)) return;
         std::ifstream in(path, std::ios::binary);
         std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -395,7 +397,17 @@ void Service::Routes() {
         res.set_content(std::move(bytes), name.ends_with(".mp4") ? "video/mp4"
                                           : text                  ? "text/plain; charset=utf-8"
                                                                   : "application/octet-stream");
-    });
+    };
+    http.Get(R"(/v1/promo/([^/]+))", promo);
+    if (!m_options.promoGamePath.empty()) {
+        std::string pattern;
+        for (char c : m_options.promoGamePath) {
+            if (!std::isalnum(static_cast<unsigned char>(c)) && c != '/') pattern += '\\';
+            pattern += c;
+        }
+        pattern.append("/([^/]+)");
+        http.Get(pattern, promo);
+    }
 }
 
 } // namespace server

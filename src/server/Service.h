@@ -34,6 +34,7 @@ bool ValidDisplayName(const std::string& name);
 
 struct ServiceOptions {
     std::string promoFolder;    // the cross-promotion list and videos (empty: none served)
+    std::string promoGamePath;  // also served at this path, the game's file-host folder ("/site/x/files")
     std::string serverBinary;   // this executable, for the verification children
     int httpThreads = 8;        // connections served at once
     int verifyWorkers = 2;      // replays played at once

@@ -6,6 +6,7 @@
 // At scale every verb takes --postgres URL --redis URL in place of --data DIR.
 #include <CLI/CLI.hpp>
 #include <signal.h>
+#include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 #include <unistd.h>
 
@@ -21,6 +22,7 @@
 #include "server/ReportOutput.h"
 #include "server/RunVerifier.h"
 #include "server/Service.h"
+#include "server/Tokens.h"
 #include "server/storage/Periods.h"
 #include "server/storage/SqliteStorage.h"
 
@@ -124,6 +126,8 @@ int main(int argc, char** argv) {
         return app.exit(e) == 0 ? 0 : 2; // --help is not a failure; every bad command line exits 2
     }
 
+    // The log goes to stderr; stdout carries only what the verbs print.
+    spdlog::set_default_logger(spdlog::stderr_color_mt("vorlix-server"));
     if (*verify) {
         // Runs in a child of the server: the verdict is the only output that counts.
         auto bytes = platform::Files::ReadAllBytes(replayPath);
@@ -177,7 +181,9 @@ int main(int argc, char** argv) {
         if (!sqlite) return Fail("seed works on the SQLite store only (tests/bench/service/seed_players.sh loads PostgreSQL)");
         std::vector<std::string> buckets;
         for (server::Period p : server::PERIODS) buckets.push_back(server::PeriodBucket(p, NowMs()));
-        return sqlite->SeedPlayers(seedCount, buckets, NowMs()) ? 0 : Fail("seeding failed");
+        // Known tokens, so a benchmark can read as any of them: "bench-token-N".
+        auto hashOf = [](int64_t i) { return server::Sha256Hex("bench-token-" + std::to_string(i)); };
+        return sqlite->SeedPlayers(seedCount, buckets, NowMs(), hashOf) ? 0 : Fail("seeding failed");
     }
 
     // Bursts: a few seconds' worth of requests at once.
@@ -188,6 +194,12 @@ int main(int argc, char** argv) {
     if (!SplitHostPort(listen, host, port)) return Fail("--listen wants HOST:PORT (got " + listen.substr(0, 64) + ")");
     if (!promo.empty() && !std::filesystem::is_directory(promo)) return Fail("--promo: no folder " + promo);
     options.promoFolder = promo;
+    {
+        // The folder of the game's promotion video address: "/site/x/files/{0}.mp4?..." -> "/site/x/files".
+        const std::string video = VORLIX_PROMO_VIDEO_PATH;
+        const size_t cut = video.substr(0, video.find('?')).rfind('/');
+        if (cut != std::string::npos && cut > 0) options.promoGamePath = video.substr(0, cut);
+    }
     options.serverBinary = SelfPath(argv[0]);
     options.accessLog = !quiet;
 

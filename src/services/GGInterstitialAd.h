@@ -1,6 +1,7 @@
 // One interstitial slot of the ads provider: its network ad object and status.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "platform/sdk/AdsNetwork.h"
 #include "services/ZuvAdsEntity.h"
@@ -19,8 +20,9 @@ public:
     bool ShowInterstitial(bool bRequestNew);
     bool IsInterstitialLoaded() const;
 
-    // The network's events, applied by the frame loop.
-    void HandleEvent(const platform::AdEvent& e);
+    // The network's events for `ad`, applied by the frame loop; events of ads the slot no longer knows
+    // are dropped.
+    void HandleEvent(platform::AdsNetwork::AdId ad, const platform::AdEvent& e);
 
     platform::AdsNetwork::AdId adId() const { return m_ad; }
 
@@ -28,8 +30,13 @@ public:
     std::string m_adUnitID;
 
 private:
+    bool OnScreen(platform::AdsNetwork::AdId ad) const;
+
     ZuvGoogleAdsHandler& m_owner;
     platform::AdsNetwork::AdId m_ad = 0; // 0: none
+    // Ads shown and not yet closed. A request made while one shows replaces m_ad but must not destroy
+    // it: its open and close still have to be heard (the close restarts the pacing timer).
+    std::vector<platform::AdsNetwork::AdId> m_onScreen;
 };
 
 } // namespace Zuv

@@ -114,26 +114,36 @@ void BuildLanguageList(Transform& root) {
 
 void BuildLeaderboard(Transform& root) {
     auto* page = PageObject("UILeaderboard", root, 10);
-    Transform& panel = ModalPanel(page, {860, 760}, "LEADERBOARD_TITLE")->transform();
+    Transform& panel = ModalPanel(page, {900, 1500}, "LEADERBOARD_TITLE")->transform();
     auto* board = page->AddComponent<UILeaderboard>();
-    const float ys[] = {140, -40};
+    auto tab = [&](const std::string& name, Vector2 pos, Vector2 size, const char* caption) {
+        Button* b = PillButton(name.c_str(), panel, {0.5f, 0.5f}, pos, size, caption, UIArt::PANEL_EDGE, 40);
+        return platform::Ref<Image>(b->gameObject().GetComponent<Image>());
+    };
+    board->m_boardTabs = {tab("Board0", {-170, 580}, {320, 100}, "SCORE"), tab("Board1", {170, 580}, {320, 100}, "SIZE")};
+    board->m_periodTabs = {tab("Period0", {-260, 465}, {240, 90}, "ALL TIME"), tab("Period1", {0, 465}, {240, 90}, "WEEK"),
+                           tab("Period2", {260, 465}, {240, 90}, "TODAY")};
+    board->m_statusText = AddText(panel, "Status", "", 38, {0.5f, 0.5f}, {0, 370}, {820, 80});
+    board->m_listText = AddText(panel, "World", "", 34, {0.5f, 0.5f}, {0, 40}, {780, 560}, false);
+    board->m_listText->alignment = TextAnchor::UpperLeft;
+    const float ys[] = {-330, -455};
     const Color tints[] = {UIArt::ACCENT, UIArt::COOL};
     for (int i = 0; i < 2; ++i) {
-        auto* row = Node("Row", panel, {0.5f, 0.5f}, {0, ys[i]}, {740, 150});
+        auto* row = Node("Row", panel, {0.5f, 0.5f}, {0, ys[i]}, {760, 110});
         AddImage(row, UIArt::Panel(), Color(1, 1, 1, 0.08f), true)->raycastTarget = false;
         auto* title =
-            AddText(row->transform(), "Title", "", 44, {0, 0.5f}, {40, 0}, {420, 120}, true, tints[i]);
+            AddText(row->transform(), "Title", "", 40, {0, 0.5f}, {40, 0}, {440, 100}, true, tints[i]);
         title->rectTransform()->SetPivot({0, 0.5f});
         title->alignment = TextAnchor::MiddleLeft;
-        auto* value = AddText(row->transform(), "Value", "", 72, {1, 0.5f}, {-40, 0}, {300, 120});
+        auto* value = AddText(row->transform(), "Value", "", 60, {1, 0.5f}, {-40, 0}, {300, 100});
         value->rectTransform()->SetPivot({1, 0.5f});
         value->alignment = TextAnchor::MiddleRight;
         board->m_rowTitles.emplace_back(title);
         board->m_rowValues.emplace_back(value);
     }
-    board->m_emptyText = AddText(panel, "Empty", "", 50, {0.5f, 0.5f}, {0, 50}, {700, 200});
+    board->m_emptyText = AddText(panel, "Empty", "", 40, {0.5f, 0.5f}, {0, -390}, {760, 200});
     ZuvLocalizedText::Set(board->m_emptyText.get(), "LEADERBOARD_EMPTY");
-    PillButton("CloseButton", panel, {0.5f, 0}, {0, 120}, {380, 120}, "MB_OK", UIArt::GOOD);
+    PillButton("CloseButton", panel, {0.5f, 0}, {0, 110}, {380, 110}, "MB_OK", UIArt::GOOD);
 }
 
 } // namespace

@@ -29,11 +29,6 @@ void UIZuvCrossPromotion::OnDestroy() {
     UIPage::OnDestroy();
 }
 
-void UIZuvCrossPromotion::Enable(bool bEnable) {
-    UIPage::Enable(bEnable);
-    if (!bEnable && m_onClosed) std::exchange(m_onClosed, nullptr)();
-}
-
 bool UIZuvCrossPromotion::IsHaveCrossPromotion() const {
     return Handler() && Handler()->IsAvailable();
 }

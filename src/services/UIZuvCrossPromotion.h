@@ -27,10 +27,6 @@ public:
     // Shows the next app that is not installed at once, without the countdown (developer flag --promo).
     bool OpenNow();
 
-    // Called once when the page next closes (the interstitial it stands in for ends then).
-    std::function<void()> m_onClosed;
-    void Enable(bool bEnable) override;
-
     void Awake() override;
     void Update() override { UIPage::Update(); }
     void OnDestroy() override;

@@ -29,6 +29,9 @@ void ZuvAdsHandler::Awake() {
     MenuServices::hooks().showBanner = [] {
         if (_instance) _instance->ShowBanner();
     };
+    MenuServices::hooks().ignoreNextInterstitial = [] {
+        if (_instance) _instance->IgnoreInterstitial = true;
+    };
 }
 
 void ZuvAdsHandler::InitAd() {
@@ -56,6 +59,7 @@ void ZuvAdsHandler::Start() {
 void ZuvAdsHandler::OnDestroy() {
     if (&IRewardedAds::Get() == this) IRewardedAds::Set(nullptr);
     MenuServices::hooks().showBanner = nullptr;
+    MenuServices::hooks().ignoreNextInterstitial = nullptr;
     Singleton<ZuvAdsHandler>::OnDestroy();
 }
 
@@ -125,8 +129,8 @@ bool ZuvAdsHandler::ShowInterstitial(bool bRequestNew, bool mustShow) {
                     break;
                 }
         }
-        if (provider) {
-            provider->ShowInterstitial(bRequestNew);
+        // Counted only when it opened: a provider may refuse while another full-screen ad is up.
+        if (provider && provider->ShowInterstitial(bRequestNew)) {
             ++Snake::RunCarryOver::Current().interstitialsShown;
             OnShowAd();
             return true;

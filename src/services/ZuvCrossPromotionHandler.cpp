@@ -8,7 +8,6 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/device/Device.h"
-#include "platform/sdk/HouseAdsNetwork.h"
 #include "platform/storage/Files.h"
 #include "services/UIZuvCrossPromotion.h"
 #include "services/ZuvDownloadText.h"
@@ -72,18 +71,6 @@ void ZuvCrossPromotionHandler::Awake() {
         m_imageDownloader = go->AddComponent<ZuvDownloadVideo>();
     }
     m_finished = false;
-    // The house-ad interstitial shows the promotion page when its countdown says so.
-    HouseAdsNetwork::s_interstitialPage = [](std::function<void()> closed) {
-        UIZuvCrossPromotion* page = UIZuvCrossPromotion::instance;
-        if (!page || !page->ShowCrossPromotion()) return false;
-        page->m_onClosed = std::move(closed);
-        return true;
-    };
-}
-
-void ZuvCrossPromotionHandler::OnDestroy() {
-    HouseAdsNetwork::s_interstitialPage = nullptr;
-    Singleton::OnDestroy();
 }
 
 namespace {

@@ -104,7 +104,6 @@ bool ZuvDownloadBase::WriteCacheFile(const std::string& path, std::string_view b
         Files::Delete(temp);
         return false;
     }
-    TrimCache(path);
     return true;
 }
 

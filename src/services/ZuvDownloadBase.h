@@ -53,7 +53,7 @@ protected:
     // a captured shared_ptr does not survive.
     static std::shared_ptr<WebTransfer> Request(const std::string& url, size_t maxBytes);
     // Writes `bytes` next to `path` under a temporary name, lets `check` look at that file, then renames
-    // it into place; a half-written or refused download never takes the cache name.
+    // it into place; a half-written or refused download never takes the cache name. Any thread.
     static bool WriteCacheFile(const std::string& path, std::string_view bytes,
                                bool (*check)(const std::string& tempPath));
 };

@@ -1,5 +1,8 @@
 #include "services/ZuvDownloadImage.h"
 
+#include <chrono>
+#include <future>
+
 #include "platform/core/Log.h"
 #include "platform/storage/Files.h"
 
@@ -18,31 +21,43 @@ Routine ZuvDownloadImage::DownloadImg(std::string sURL, std::string fileName, bo
     for (;;) {
         const std::string path = Files::Join(CacheFolder(), fileName + ".png");
         const bool cached = Files::Exists(path);
-        std::vector<uint8_t> bytes;
-        bool got = false;
+        std::shared_ptr<WebTransfer> t;
         if (cached) {
             Log::Info(Str("TRYING FROM CACHE ", sURL, "  file ", "file://", path));
-            if (auto b = Files::ReadAllBytes(path)) {
-                Touch(path);
-                bytes = std::move(*b);
-                got = true;
-            }
+            Touch(path);
         } else {
-            auto t = Request(sURL, MAX_BYTES);
+            t = Request(sURL, MAX_BYTES);
             co_await WaitUntil([p = t.get()] { return p->done; });
-            if (t->response.ok()) {
-                bytes.assign(t->response.body.begin(), t->response.body.end());
-                got = true;
-            }
         }
-        if (got) {
-            if (auto tex = Texture::FromImage(bytes)) {
-                m_texture = std::move(tex);
-                if (!cached) {
-                    Log::Info(Str("SAVING DOWNLOAD  ", sURL, " to ", path));
-                    if (WriteCacheFile(path, {reinterpret_cast<const char*>(bytes.data()), bytes.size()},
-                                       nullptr))
-                        Log::Info(Str("SAVING DONE  ", sURL, " to ", path));
+        if (cached || t->response.ok()) {
+            if (!cached) Log::Info(Str("SAVING DOWNLOAD  ", sURL, " to ", path));
+            // Reading, decoding and writing an image of megabytes would hold a frame: a worker does them.
+            struct Done {
+                std::shared_ptr<Texture> texture;
+                bool saved = false;
+            };
+            auto work = std::async(std::launch::async, [t, path, cached] {
+                Done d;
+                std::vector<uint8_t> bytes;
+                if (cached) {
+                    if (auto b = Files::ReadAllBytes(path)) bytes = std::move(*b);
+                } else {
+                    bytes.assign(t->response.body.begin(), t->response.body.end());
+                }
+                d.texture = Texture::FromImage(bytes);
+                if (d.texture && !cached)
+                    d.saved = WriteCacheFile(
+                        path, {reinterpret_cast<const char*>(bytes.data()), bytes.size()}, nullptr);
+                return d;
+            });
+            co_await WaitUntil(
+                [p = &work] { return p->wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+            Done done = work.get();
+            if (done.texture) {
+                m_texture = std::move(done.texture);
+                if (done.saved) {
+                    Log::Info(Str("SAVING DONE  ", sURL, " to ", path));
+                    TrimCache(path);
                 }
                 m_result = SUCCESS;
                 co_return;

@@ -1,5 +1,8 @@
 #include "services/ZuvDownloadVideo.h"
 
+#include <chrono>
+#include <future>
+
 #include "platform/core/Log.h"
 #include "platform/storage/Files.h"
 #include "platform/video/VideoDecoder.h"
@@ -35,7 +38,14 @@ Routine ZuvDownloadVideo::DownloadImg(std::string sURL, std::string fileName, bo
         co_await WaitUntil([p = t.get()] { return p->done; });
         if (t->response.ok()) {
             Log::Info(Str("SAVING DOWNLOAD  ", sURL, " to ", path));
-            if (WriteCacheFile(path, t->response.body, &OpensAsVideo)) {
+            // Writing a clip of tens of megabytes and probing it would hold a frame: a worker does both.
+            auto written = std::async(std::launch::async, [t, path] {
+                return WriteCacheFile(path, t->response.body, &OpensAsVideo);
+            });
+            co_await WaitUntil(
+                [p = &written] { return p->wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+            if (written.get()) {
+                TrimCache(path);
                 Log::Info(Str("SAVING DONE  ", sURL, " to ", path));
                 m_videoClipPath = path;
                 m_result = SUCCESS;

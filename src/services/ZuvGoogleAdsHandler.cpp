@@ -135,8 +135,7 @@ void ZuvGoogleAdsHandler::ApplyEvents() {
             // A shown rewarded ad is forgotten at once, but its events still count.
             HandleRewardedEvent(item.event);
         } else if (item.target >= 0 && size_t(item.target) < m_interstitials.size()) {
-            auto& slot = *m_interstitials[size_t(item.target)];
-            if (slot.adId() == item.ad) slot.HandleEvent(item.event);
+            m_interstitials[size_t(item.target)]->HandleEvent(item.ad, item.event);
         }
     }
     m_applying.clear();

@@ -1,5 +1,6 @@
 #include "services/ZuvNativeShare.h"
 
+#include <chrono>
 #include <cstdio>
 
 #include "platform/core/Engine.h"
@@ -46,11 +47,27 @@ int ZuvNativeShare::height() {
     return Screen::height();
 }
 
-std::string ZuvNativeShare::TimeStampedName(const std::tm& t) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%02d-%02d-%04d_%02d:%02d:%02d_screenshot.png", t.tm_mday, t.tm_mon + 1,
-                  t.tm_year + 1900, t.tm_hour, t.tm_min, t.tm_sec);
+std::string ZuvNativeShare::TimeStampedName(const std::tm& t, int n) {
+    char buf[80];
+    char nth[16] = "";
+    if (n > 1) std::snprintf(nth, sizeof nth, "-%d", n);
+    std::snprintf(buf, sizeof buf, "%02d-%02d-%04d_%02d:%02d:%02d%s_screenshot.png", t.tm_mday, t.tm_mon + 1,
+                  t.tm_year + 1900, t.tm_hour, t.tm_min, t.tm_sec, nth);
     return buf;
+}
+
+std::string ZuvNativeShare::NextScreenshotPath(const std::tm& local) {
+    const std::string stamp = TimeStampedName(local);
+    if (stamp != m_lastStamp) {
+        m_lastStamp = stamp;
+        m_sameSecond = 0;
+    }
+    // Captures are written on a worker: the name is taken here, not when the file appears.
+    std::string path;
+    do
+        path = Paths::PersistentDataPath() + "/" + TimeStampedName(local, ++m_sameSecond);
+    while (Files::Exists(path));
+    return path;
 }
 
 void ZuvNativeShare::ShareScreenshotWithText(const std::string& text, const std::string& subject,
@@ -79,8 +96,7 @@ void ZuvNativeShare::Screenshot() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    const std::string path = Paths::PersistentDataPath() + "/" + TimeStampedName(local);
-    Files::Delete(path);
+    const std::string path = NextScreenshotPath(local);
     ShareSheet::Get().Dismiss();
     StartCoroutine(CaptureAndShare(path, "", "", "", /*alpha=*/true));
 }
@@ -94,11 +110,16 @@ void ZuvNativeShare::ClearSavedScreenShots() {
 Routine ZuvNativeShare::CaptureAndShare(std::string path, std::string text, std::string subject,
                                         std::string url, bool alpha) {
     co_await EndOfFrame();
-    const std::vector<uint8_t> png = ScreenCapture::CapturePNG(std::nullopt, alpha);
-    if (png.empty())
+    // Only reading the frame happens here; the encoding and the file go to a worker.
+    CapturedPixels pixels = ScreenCapture::CapturePixels(std::nullopt, alpha);
+    if (pixels.empty()) {
         Log::Warning("Screenshot: the renderer keeps no pixels");
-    else if (!Files::WriteAllBytes(path, png))
-        Log::Warning(Str("Screenshot: cannot write ", path));
+    } else {
+        auto written = ScreenCapture::WritePNGAsync(std::move(pixels), path);
+        co_await WaitUntil(
+            [p = &written] { return p->wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+        if (!written.get()) Log::Warning(Str("Screenshot: cannot write ", path));
+    }
     co_await ShareWhenExists(std::move(path), std::move(text), std::move(subject), std::move(url));
 }
 

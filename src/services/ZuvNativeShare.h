@@ -40,8 +40,11 @@ public:
     static int width();
     static int height();
 
-    // "dd-MM-yyyy_HH:mm:ss_screenshot.png" for that local time.
-    static std::string TimeStampedName(const std::tm& localTime);
+    // "dd-MM-yyyy_HH:mm:ss_screenshot.png" for that local time; the n-th (from 2) capture of one second
+    // is "dd-MM-yyyy_HH:mm:ss-n_screenshot.png".
+    static std::string TimeStampedName(const std::tm& localTime, int n = 1);
+    // The file the next F12 capture goes to: never one an earlier capture took or a file there already.
+    std::string NextScreenshotPath(const std::tm& localTime);
 
     void Awake() override;
     void Update() override;
@@ -55,6 +58,8 @@ private:
 
     static inline ZuvNativeShare* s_instance = nullptr;
     bool m_duplicate = false;
+    std::string m_lastStamp; // the second of the last F12 capture
+    int m_sameSecond = 0;    // captures within that second
 };
 
 } // namespace Zuv

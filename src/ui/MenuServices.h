@@ -33,6 +33,8 @@ public:
         std::function<void()> showLeaderboardUI;
         // Set by advertising; the home page asks for the banner whenever it opens.
         std::function<void()> showBanner;
+        // Set by advertising: skip the next interstitial occasion (the rate page's rate button).
+        std::function<void()> ignoreNextInterstitial;
         // Set by the run controller: reset the record and replay.
         std::function<void()> resetGame;
         // Set by the menus once the text notice page exists: a one-button notice over everything.

@@ -1,22 +1,11 @@
 #include "ui/UIZuvRateMenu.h"
 
-#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/input/Input.h"
 #include "ui/MenuServices.h"
 #include "ui/UIHandler.h"
 
 namespace Zuv {
-
-namespace {
-struct RateMenuHooks {
-    std::function<void()> ignoreInterstitial;
-};
-} // namespace
-
-std::function<void()>& UIZuvRateMenu::IgnoreInterstitial() {
-    return platform::Engine::Current().State<RateMenuHooks>().ignoreInterstitial;
-}
 
 void UIZuvRateMenu::Awake() {
     instance = this;
@@ -37,7 +26,8 @@ void UIZuvRateMenu::OnButtonClicked(platform::Button& button) {
         UIHandler::ButtonClicked();
         MenuServices::RateUs();
         Enable(false);
-        if (auto& ignore = IgnoreInterstitial()) ignore();
+        // Back from the store page the player should not meet an advert at the next occasion.
+        if (auto& ignore = MenuServices::hooks().ignoreNextInterstitial) ignore();
     }
 }
 

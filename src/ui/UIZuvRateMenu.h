@@ -1,8 +1,6 @@
 // A plain rate page: a rate button that opens the store page, and close buttons.
 // Built with the menus but never opened by the game's flow (the rating prompt is UIZuvRatePopup); kept for completeness.
 #pragma once
-#include <functional>
-
 #include "ui/UIPage.h"
 
 namespace Zuv {
@@ -10,8 +8,6 @@ namespace Zuv {
 class UIZuvRateMenu final : public UIPage {
 public:
     static inline UIZuvRateMenu* instance = nullptr;
-    // Set by advertising on the current engine: no interstitial after the player went to rate the game.
-    static std::function<void()>& IgnoreInterstitial();
 
     void OnButtonClicked(platform::Button& button) override;
     void OnBackButtonDown() override {} // the page's own update answers the back key

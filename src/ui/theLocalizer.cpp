@@ -18,6 +18,15 @@ const std::vector<theLocalizer::Language>& theLocalizer::Languages() {
     static const std::vector<Language> list = {
         {"Eng", "en", "English"},
         {"Deu", "de", "Deutsch"},
+        {"Fra", "fr", "Fran\xC3\xA7" "ais"},
+        {"Spa", "es", "Espa\xC3\xB1ol"},
+        {"Por", "pt-BR", "Portugu\xC3\xAAs (Brasil)"},
+        {"Ita", "it", "Italiano"},
+        {"Rus", "ru", "\xD0\xA0\xD1\x83\xD1\x81\xD1\x81\xD0\xBA\xD0\xB8\xD0\xB9"},
+        {"Tur", "tr", "T\xC3\xBCrk\xC3\xA7" "e"},
+        {"Jpn", "ja", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E"},
+        {"Kor", "ko", "\xED\x95\x9C\xEA\xB5\xAD\xEC\x96\xB4"},
+        {"Zho", "zh-CN", "\xE7\xAE\x80\xE4\xBD\x93\xE4\xB8\xAD\xE6\x96\x87"},
     };
     return list;
 }

@@ -40,6 +40,19 @@ refuse "foreign" "$dir/noise.rpl" "not a Vorlix replay"
 refuse "another version" "$dir/future.rpl" "recorded by Vorlix 9.99"
 refuse "missing" "$dir/none.rpl" "cannot read"
 
+# A replay that cannot be written is said at once, in one line before the first run's line, and no run
+# line names the file.
+set +e
+"$bin" --headless --autoplay=good --runs 2 --seed 3 --data-dir "$dir/nowrite" --record /proc/vorlix-none/x.rpl \
+    > "$dir/nowrite.out" 2> "$dir/nowrite.err"
+rc=$?
+set -e
+[ "$rc" -eq 1 ] || { echo "unwritable record: exit $rc, wanted 1"; exit 1; }
+[ "$(wc -l < "$dir/nowrite.err")" -eq 1 ] && grep -q "could not write the replay" "$dir/nowrite.err" ||
+    { echo "unwritable record: $(cat "$dir/nowrite.err")"; exit 1; }
+[ "$(wc -l < "$dir/nowrite.out")" -eq 2 ] && ! grep -q '"replay"' "$dir/nowrite.out" ||
+    { echo "unwritable record: the run lines name the file: $(cat "$dir/nowrite.out")"; exit 1; }
+
 # Forged run fields (the first run's level, then its starting size) under a valid checksum: refused
 # before anything is built, in one line and little memory.
 forge() { # offset within the first run's fields, value, output

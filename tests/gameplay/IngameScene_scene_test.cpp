@@ -23,11 +23,15 @@
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
 #include "platform/sdk/AdsNetwork.h"
+#include "platform/sdk/HouseAdsNetwork.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "progress/UserStorage.h"
 #include "scenes/GameScenes.h"
 #include "scenes/IngameScene.h"
+#include "services/ZuvAdsHandler.h"
+#include "progress/ZuvRemoteCfgs.h"
 #include "support/SceneFixture.h"
 #include "ui/UIHandler.h"
 #include "ui/UIHome.h"
@@ -211,40 +215,130 @@ TEST_F(RunScene, LossCapsCompletionAtNinetyNineRunsItsTimelineAndReplaysTheSameL
     EXPECT_EQ(Text(lm().m_scoreText), "0");
 }
 
-// An advert over the lose panel takes the taps meant for it (its close button among them): the run is
-// replayed only by a tap once the advert has gone.
-TEST_F(RunScene, AFullScreenAdvertOverTheLosePanelTakesItsTaps) {
-    struct CoveringNetwork final : AdsNetwork {
-        bool covering = true;
-        void Initialize(const std::string&) override {}
-        AdId Create(AdFormat, const std::string&, Listener) override { return 1; }
-        void Load(AdId, const AdRequest&) override {}
-        bool IsLoaded(AdId) const override { return false; }
-        void Show(AdId) override {}
-        void Hide(AdId) override {}
-        void Destroy(AdId) override {}
-        bool IsShowingFullScreen() const override { return covering; }
-    };
-    Load(content::DesignedLevels::SHIPPED_COUNT);
-    StartRun();
-    lm().Lose();
-    ASSERT_TRUE(host->RunUntil([this] { return lm().m_losePanel->activeSelf(); }, 300));
-    auto owned = std::make_unique<CoveringNetwork>();
-    CoveringNetwork& net = *owned;
-    AdsNetwork::Set(std::move(owned));
-    const SDLevelManager* before = &lm();
-    auto tap = [this] {
-        host->input().Press({270, 300});
+// Adverts over a run, from the house-ad network through the hosts' input chain: who is on top gets the
+// taps and keys (advert, then prompt, then the lose panel or the waiting run).
+class AdsOverRun : public RunScene {
+protected:
+    void SetUp() override {
+        RunScene::SetUp();
+        HouseAdsSettings settings;
+        settings.latencyMs = 0;
+        auto owned = std::make_unique<HouseAdsNetwork>(settings);
+        net = owned.get();
+        AdsNetwork::Set(std::move(owned));
+    }
+    void TearDown() override {
+        RunScene::TearDown();
+        AdsNetwork::Set(nullptr);
+    }
+    // Lets the network raise what it has due and the frame loop apply it.
+    void Settle() {
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_TRUE(net->WaitIdle(std::chrono::seconds(5)));
+            Step();
+        }
+    }
+    static Vector2 CentreOf(const char* name) {
+        GameObject* go = Engine::Current().Find(name);
+        return go ? go->GetComponent<RectTransform>()->worldRect().center() : Vector2(-1);
+    }
+    void Tap(Vector2 at) {
+        host->input().Press(at);
         Step();
         host->input().Release();
         Step();
-    };
-    tap();
-    EXPECT_EQ(SDLevelManager::I, before) << "the tap went through the advert";
-    net.covering = false;
-    tap();
-    EXPECT_NE(SDLevelManager::I, before);
-    AdsNetwork::Set(nullptr);
+    }
+    void Key(KeyCode k) {
+        host->input().PressKey(k);
+        Step();
+        host->input().ReleaseKey(k);
+        Step();
+    }
+    // Taps the ad's middle, presses Space, Enter and a steering key: none may reach the game.
+    void PokeTheAd() {
+        Tap(CentreOf("AdCard"));
+        for (KeyCode k : {KeyCode::Space, KeyCode::Return, KeyCode::Right})
+            Key(k);
+        Settle();
+    }
+    HouseAdsNetwork* net = nullptr;
+};
+
+TEST_F(AdsOverRun, LosePanelIsSeenThenCoveredAndAnswersItsTapOnceTheAdIsClosed) {
+    Load(content::DesignedLevels::SHIPPED_COUNT);
+    Settle(); // the level start's request has loaded
+    StartRun();
+    lm().Lose();
+    ASSERT_TRUE(host->RunUntil([this] { return lm().m_losePanel->activeSelf(); }, 300));
+    const float panelAt = Time().time;
+    ASSERT_TRUE(host->RunUntil([this] { return net->IsShowingFullScreen(); }, 120));
+    EXPECT_NEAR(Time().time - panelAt, 0.5f, 0.02f) << "the panel shows alone for half a second first";
+
+    const SDLevelManager* lost = &lm();
+    PokeTheAd();
+    EXPECT_EQ(SDLevelManager::I, lost) << "a tap or key on the advert replayed the run";
+    EXPECT_TRUE(net->IsShowingFullScreen());
+    Tap(CentreOf("AdCloseButton"));
+    EXPECT_FALSE(net->IsShowingFullScreen()) << "one tap on the close button";
+    Step(30);
+    ASSERT_EQ(SDLevelManager::I, lost) << "the run replayed without a tap on the panel";
+    EXPECT_TRUE(lm().m_losePanel->activeSelf());
+    Tap({270, 300});
+    EXPECT_NE(SDLevelManager::I, lost);
+}
+
+TEST_F(AdsOverRun, ATapOnTheLosePanelAsTheAdIsDueReplaysWithoutTheAd) {
+    Load(content::DesignedLevels::SHIPPED_COUNT);
+    Settle();
+    StartRun();
+    lm().Lose();
+    ASSERT_TRUE(host->RunUntil([this] { return lm().m_losePanel->activeSelf(); }, 300));
+    // Press on the frame whose routines ask for the advert.
+    const float dueAt = Time().time + 0.5f - 1e-5f;
+    ASSERT_TRUE(host->RunUntil([dueAt] { return Time().time + Time().deltaTime >= dueAt; }, 60));
+    host->input().Press({270, 300});
+    Step();
+    host->input().Release();
+    Settle();
+    EXPECT_FALSE(net->IsShowingFullScreen()) << "the advert opened over the next run";
+}
+
+// After a won level the advert opens over the next run, which waits for its first touch; with the rating
+// prompt waiting under the advert, the close button still closes it at the first tap.
+TEST_F(AdsOverRun, AnAdOverTheWaitingRunTakesEveryTapAndClosesOverThePrompt) {
+    for (bool prompt : {false, true}) {
+        Zuv::ZuvRemoteCfgs::SetRatingPopUp(prompt ? 1 : 100);
+        Load(0);
+        Settle();
+        StartRun();
+        lm().Win();
+        const SDLevelManager* won = &lm();
+        ASSERT_TRUE(host->RunUntil([&] { return SDLevelManager::I && SDLevelManager::I != won; }, 900));
+        ASSERT_TRUE(host->RunUntil([] { return SDLevelManager::I->IsGameReady(); }, 600));
+        Settle();
+        ASSERT_TRUE(net->IsShowingFullScreen()) << prompt;
+        ASSERT_EQ(Zuv::UIHandler::I()->HaveModalNode(), prompt);
+        PokeTheAd();
+        EXPECT_FALSE(lm().IsGameStarted()) << "a tap or key on the advert started the run, prompt " << prompt;
+        Tap(CentreOf("AdCloseButton"));
+        EXPECT_FALSE(net->IsShowingFullScreen()) << "one tap on the close button, prompt " << prompt;
+        Step(30);
+        EXPECT_FALSE(lm().IsGameStarted());
+        if (prompt) {
+            EXPECT_TRUE(Zuv::UIHandler::I()->HaveModalNode()) << "the prompt is still there";
+            Tap(CentreOf("ExitButton"));
+            Step(30);
+            EXPECT_FALSE(Zuv::UIHandler::I()->HaveModalNode());
+            EXPECT_FALSE(lm().IsGameStarted()) << "the prompt's answer started the run";
+        }
+        host->input().Press({270, 300});
+        Step();
+        EXPECT_TRUE(lm().IsGameStarted());
+        host->input().Release();
+        Step();
+        TearDown();
+        SetUp();
+    }
 }
 
 TEST_F(RunScene, LosingBeforeTheFirstRingShowsZero) {

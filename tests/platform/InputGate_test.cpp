@@ -89,3 +89,41 @@ TEST(InputGate, NothingIsHeldBackWhileTheGameDoesNotAsk) {
     EXPECT_TRUE(s.KeyDown(KeyCode::Right));
     EXPECT_FALSE(s.heldPress);
 }
+
+TEST(InputGate, AnOpenOverlayHearsItsOwnPressesAndTheGameNothing) {
+    Gated g;
+    g.in.Press({10, 10}); // the game's press, under way when the overlay opens
+    EXPECT_TRUE(g.Sample().pointerDown);
+    g.state.overlayOpen = true;
+    g.in.Release();
+    EXPECT_FALSE(AnyInput(g.Sample()));
+    EXPECT_FALSE(g.state.overlay.pointerUp) << "the end of the game's press is not a tap on the overlay";
+
+    g.in.Press({270, 300});
+    EXPECT_FALSE(AnyInput(g.Sample()));
+    EXPECT_TRUE(g.state.overlay.pointerDown);
+    EXPECT_EQ(g.state.overlay.pointerPosition, Vector2(270, 300));
+    g.in.Release();
+    EXPECT_FALSE(AnyInput(g.Sample()));
+    EXPECT_TRUE(g.state.overlay.pointerUp);
+
+    g.in.PressKey(KeyCode::Escape);
+    g.in.PressKey(KeyCode::Space);
+    EXPECT_FALSE(AnyInput(g.Sample()));
+    EXPECT_TRUE(g.state.overlay.backDown);
+    // Closed by the back key: the keys still down stay hidden from the game until let go.
+    g.state.overlayOpen = false;
+    EXPECT_FALSE(AnyInput(g.Sample()));
+    EXPECT_FALSE(g.state.overlay.backDown);
+    g.in.ReleaseKey(KeyCode::Escape);
+    g.in.ReleaseKey(KeyCode::Space);
+    g.Sample();
+    g.in.PressKey(KeyCode::Space);
+    EXPECT_TRUE(g.Sample().KeyDown(KeyCode::Space)) << "the next key is the game's";
+
+    // The pause card is above the overlay: the press that lifts it reaches neither.
+    g.state.overlayOpen = g.state.holdPresses = true;
+    g.in.Press({270, 300});
+    EXPECT_TRUE(g.Sample().heldPress);
+    EXPECT_FALSE(g.state.overlay.pointerDown);
+}

@@ -152,7 +152,7 @@ protected:
 };
 
 TEST_P(ServiceApi, AnswersEveryRouteWithItsStatusAndAJsonError) {
-    Start();
+    ASSERT_NO_FATAL_FAILURE(Start());
     const auto [id, token] = NewAccount("First One");
     const auto [otherId, otherToken] = NewAccount();
     { std::ofstream(dir + "/promo/applist.txt") << "app one\napp two\n"; }
@@ -235,7 +235,7 @@ TEST_P(ServiceApi, RanksOnlyRunsItsReplayReproducesAndRefusesForgedOnes) {
     };
     std::string flipped = Body(run.replay);
     flipped[flipped.size() / 2] ^= 0x40;
-    Start();
+    ASSERT_NO_FATAL_FAILURE(Start());
     const auto [id, token] = NewAccount("Honest");
     struct Case {
         const char* what;
@@ -247,6 +247,7 @@ TEST_P(ServiceApi, RanksOnlyRunsItsReplayReproducesAndRefusesForgedOnes) {
     const Case cases[] = {
         {"honest", run.score, run.size, run.level, Body(run.replay), "verified", ""},
         {"score above the replay's", run.score + 1, run.size, run.level, Body(run.replay), "refused", "not the claimed"},
+        {"a level the run was not on", run.score, run.size, run.level + 1, Body(run.replay), "refused", "not the claimed"},
         {"size above the replay's", run.score, run.size + 5, run.level, Body(run.replay), "refused", "not the claimed"},
         {"a byte flipped", run.score, run.size, run.level, flipped, "refused", "unusable"},
         {"steering edited", run.score, run.size, run.level,
@@ -296,7 +297,7 @@ TEST_P(ServiceApi, RanksOnlyRunsItsReplayReproducesAndRefusesForgedOnes) {
 }
 
 TEST_P(ServiceApi, ServesSettingsWithETagAndChangesThemFromTheCommandLine) {
-    Start();
+    ASSERT_NO_FATAL_FAILURE(Start());
     auto first = http->Get("/v1/config");
     ASSERT_TRUE(first && first->status == 200);
     EXPECT_EQ(json::parse(first->body),
@@ -328,7 +329,7 @@ TEST_P(ServiceApi, ServesSettingsWithETagAndChangesThemFromTheCommandLine) {
 }
 
 TEST_P(ServiceApi, StoresEachEventOnceAndReportsPlayersAndTheLevelFunnel) {
-    Start();
+    ASSERT_NO_FATAL_FAILURE(Start());
     const auto [a, tokenA] = NewAccount();
     const auto [b, tokenB] = NewAccount();
     auto level = [](const char* id, int n) {
@@ -358,7 +359,7 @@ TEST_P(ServiceApi, StoresEachEventOnceAndReportsPlayersAndTheLevelFunnel) {
 
 TEST_P(ServiceApi, ServesPromotionFilesWithETagAndByteRanges) {
     { std::ofstream(dir + "/promo/clip.mp4", std::ios::binary) << "0123456789abcdef"; }
-    Start();
+    ASSERT_NO_FATAL_FAILURE(Start());
     auto whole = http->Get("/v1/promo/clip.mp4");
     ASSERT_TRUE(whole && whole->status == 200);
     EXPECT_EQ(whole->body, "0123456789abcdef");
@@ -367,6 +368,11 @@ TEST_P(ServiceApi, ServesPromotionFilesWithETagAndByteRanges) {
     auto same = http->Get("/v1/promo/clip.mp4", {{"If-None-Match", etag}});
     ASSERT_TRUE(same);
     EXPECT_EQ(same->status, 304);
+    // Also where the game asks its file host, with the host's query string.
+    auto asGame = http->Get("/site/zuvgames/files/clip.mp4?attredirects=0&d=1");
+    ASSERT_TRUE(asGame);
+    EXPECT_EQ(asGame->status, 200);
+    EXPECT_EQ(asGame->body, "0123456789abcdef");
     auto part = http->Get("/v1/promo/clip.mp4", {{"Range", "bytes=2-5"}});
     ASSERT_TRUE(part);
     EXPECT_EQ(part->status, 206);
@@ -384,7 +390,7 @@ TEST_P(ServiceApi, LimitsRequestsPerAddressAndNewAccountsPerAddress) {
         int allowed; // answers before the first 429
     };
     for (const Case& c : {Case{{"--rate", "1"}, "/v1/health", false, 3}, Case{{"--create-rate", "0.01"}, "/v1/accounts", true, 10}}) {
-        Start(c.flags);
+        ASSERT_NO_FATAL_FAILURE(Start(c.flags));
         int ok = 0, status = 0;
         std::string retryAfter;
         for (int i = 0; i < 40 && status != 429; ++i) {
@@ -406,13 +412,13 @@ TEST_P(ServiceApi, LimitsRequestsPerAddressAndNewAccountsPerAddress) {
 TEST_P(ServiceApi, KeepsEveryAcknowledgedWriteThroughAKill9) {
     const RecordedRun& run = Recorded();
     const std::vector<std::string> unlimited = {"--rate", "100000", "--create-rate", "100000", "--account-rate", "100000"};
-    Start(unlimited);
+    ASSERT_NO_FATAL_FAILURE(Start(unlimited));
     const auto [subId, subToken] = NewAccount("Pending Run");
     auto sub = Submit(subToken, subId, run.score, run.size, run.level, Body(run.replay));
     ASSERT_TRUE(sub && sub->status == 202);
     const int64_t pendingId = json::parse(sub->body)["id"];
     server->Kill(); // most likely before its replay was played
-    Start(unlimited);
+    ASSERT_NO_FATAL_FAILURE(Start(unlimited));
 
     std::mutex lock;
     std::vector<std::pair<std::string, std::string>> acknowledged; // token, event id
@@ -441,7 +447,7 @@ TEST_P(ServiceApi, KeepsEveryAcknowledgedWriteThroughAKill9) {
     for (auto& t : writers) t.join();
     ASSERT_GT(acknowledged.size(), 20u);
 
-    Start(unlimited);
+    ASSERT_NO_FATAL_FAILURE(Start(unlimited));
     for (const auto& [token, eventId] : acknowledged) {
         auto me = http->Get("/v1/accounts/me", Auth(token));
         ASSERT_TRUE(me);

@@ -100,22 +100,6 @@ TEST_F(PagesTest, FullScreenPagePlaysTheAppVideoAndItsButtonsOpenTheStoreOrClose
     EXPECT_EQ(UIHandler::I()->clickSoundsPlayed(), 3);
 }
 
-TEST_F(PagesTest, TheHouseInterstitialShowsThePromotionPageWhenItsCountdownSays) {
-    GiveApps({"ballz"});
-    ASSERT_TRUE(HouseAdsNetwork::s_interstitialPage);
-    int closed = 0;
-    std::vector<int> shownAt;
-    for (int call = 1; call <= 10; ++call)
-        if (HouseAdsNetwork::s_interstitialPage([&] { ++closed; })) shownAt.push_back(call);
-    EXPECT_EQ(shownAt, std::vector<int>{10}); // the other calls leave the house ad's own card to show
-    UIZuvCrossPromotion* page = UIZuvCrossPromotion::instance;
-    EXPECT_TRUE(page->IsEnabled());
-    EXPECT_EQ(closed, 0);
-    page->OnButtonClicked(ButtonOf(*page, "ExitButton"));
-    page->Enable(false);
-    EXPECT_EQ(closed, 1); // the interstitial ends once, when the page closes
-}
-
 TEST_F(PagesTest, BannerWithoutAppsHidesTheFrameAndOpensTheMakersListing) {
     handler->m_finished = true;
     ASSERT_TRUE(UIZuvCrossPromotionBanner::ShowCrossPromotion(UIZuvCrossPromotionBanner::BR, {0, 0}));

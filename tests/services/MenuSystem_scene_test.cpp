@@ -7,6 +7,8 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasSystem.h"
 #include "platform/ui/Label.h"
+#include "scenes/IngameSceneServices.h"
+#include "progress/ZuvGPGSHandler.h"
 #include "support/SceneFixture.h"
 #include "ui/MenuServices.h"
 #include "ui/RadiusRaycaster.h"
@@ -126,6 +128,27 @@ TEST_F(MenuScene, LeaderboardPageListsTheSourcesBests) {
     Tap(CentreOf("Buttons/LeaderboardButton"));
     EXPECT_EQ(shown, 1);
     EXPECT_FALSE(board->IsEnabled());
+}
+
+TEST_F(MenuScene, LeaderboardButtonOpensThePageOnlyAfterASignIn) {
+    scenes::WireMenuServices();
+    auto* board = ui->GetMenu<UILeaderboard>();
+    for (bool offline : {true, false}) {
+        Device::Get().SetOffline(offline);
+        Tap(CentreOf("Buttons/LeaderboardButton"));
+        EXPECT_TRUE(ZuvGPGSHandler::Instance()->Authenticating()) << offline;
+        EXPECT_FALSE(board->IsEnabled()) << "opened before the sign-in answered, offline " << offline;
+        Step(3);
+        EXPECT_EQ(ZuvGPGSHandler::Instance()->Authenticated(), !offline);
+        EXPECT_EQ(board->IsEnabled(), !offline) << offline;
+    }
+    // Signed in, the button opens it at once.
+    board->Enable(false);
+    board->Show(false);
+    Step(30);
+    Tap(CentreOf("Buttons/LeaderboardButton"));
+    EXPECT_TRUE(board->IsEnabled());
+    Device::Get().SetOffline(false);
 }
 
 TEST_F(MenuScene, RateOpensTheStoreAndResetNeedsARunController) {

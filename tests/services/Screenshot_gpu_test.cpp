@@ -59,6 +59,9 @@ TEST(ScreenshotKey, F12SavesTheFrameOnScreenAsPng) {
     host->SetBeforePresent(nullptr);
     ASSERT_TRUE(captured);
 
+    // The file is encoded and written on a worker; the share follows on a later frame.
+    for (int i = 0; i < 200 && shares->requests().empty(); ++i)
+        host->Step();
     ASSERT_EQ(shares->requests().size(), 1u);
     const std::string path = shares->requests()[0].filePath;
     EXPECT_EQ(std::filesystem::path(path).parent_path(), std::filesystem::path(dir.path()));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,8 @@ protected:
     std::vector<std::string> lines;
 };
 
+// The whole chain the game uses: the facade, the network provider and the house-ad network, with each
+// shown ad closed as the player would, so the close's timer reset takes part.
 TEST_F(AdsTest, PacingFollowsOccasionsAndSecondsOfPlay) {
     struct Event {
         float t;
@@ -119,7 +122,12 @@ TEST_F(AdsTest, PacingFollowsOccasionsAndSecondsOfPlay) {
         std::vector<Event> events;
     };
     const Case cases[] = {
-        {"defaults: every occasion", 1, 40, 1, 40, {{1, Event::Occasion, true}, {2, Event::Occasion, true}}},
+        {"defaults: every occasion",
+         1,
+         40,
+         1,
+         40,
+         {{1, Event::Occasion, true}, {1.5f, Event::Close, false}, {2, Event::Occasion, true}, {2.5f, Event::Close, false}}},
         {"third occasion",
          3,
          40,
@@ -128,6 +136,7 @@ TEST_F(AdsTest, PacingFollowsOccasionsAndSecondsOfPlay) {
          {{1, Event::Occasion, false},
           {2, Event::Occasion, false},
           {3, Event::Occasion, true},
+          {3.5f, Event::Close, false},
           {4, Event::Occasion, true}}},
         // The first frame sets the timer to T + 5, so 40 s count from 5 s on.
         {"seconds before occasions",
@@ -136,15 +145,19 @@ TEST_F(AdsTest, PacingFollowsOccasionsAndSecondsOfPlay) {
          1,
          40,
          {{10, Event::Occasion, false}, {44, Event::Occasion, false}, {45.1f, Event::Occasion, true}}},
+        // A new player with no seconds to wait: only the first five seconds hold the first one back.
+        {"no seconds to wait", 3, 0, 1, 40, {{3, Event::Occasion, false}, {21, Event::Occasion, true}}},
         {"later interval by levels",
          5,
          10,
          2,
          20,
          {{1, Event::Occasion, false},
-          {16, Event::Occasion, true},   // 16 - 5 >= 10
-          {22, Event::Occasion, false},  // one occasion, 22 - 21 < 20
+          {16, Event::Occasion, true}, // 16 - 5 >= 10
+          {17, Event::Close, false},
+          {22, Event::Occasion, false},  // one occasion, 22 - 17 < 20
           {23, Event::Occasion, true}}}, // two occasions
+        // Counted from the show (106 + 5) the seconds would have run out at 205.
         {"close restarts the seconds",
          100,
          100,
@@ -161,19 +174,30 @@ TEST_F(AdsTest, PacingFollowsOccasionsAndSecondsOfPlay) {
         ZuvRemoteCfgs::SetFirstAdSeconds(c.firstSeconds);
         ZuvRemoteCfgs::SetAdFequencyLevels(c.freqLevels);
         ZuvRemoteCfgs::SetAdFequencySeconds(c.freqSeconds);
-        fake = FakeProvider();
-        ZuvAdsHandler& ads = FacadeWithFake();
-        int shows = 0;
+        lines.clear();
+        auto& net = UseNetwork();
+        ZuvAdsHandler& ads = *ZuvAdsHandler::Instance();
+        Settle(net);
+        int shows = 0, closes = 0;
         for (const Event& e : c.events) {
             StepTo(e.t);
+            Settle(net); // the reload after a show has landed
             if (e.kind == Event::Close) {
-                fake.OnInterstitialEnd();
+                ASSERT_TRUE(net.IsShowingFullScreen()) << c.name << " at " << e.t;
+                net.CloseFullScreen(true);
+                Settle(net);
+                ++closes;
+                EXPECT_EQ(ads.m_lastAdsTime, ZuvAdsHandler::PlayTime()) << c.name << " at " << e.t;
                 continue;
             }
+            ASSERT_TRUE(ads.IsInterstitialLoaded()) << c.name << " at " << e.t;
             EXPECT_EQ(ads.ShowInterstitial(true, false), e.shown) << c.name << " at " << e.t;
             shows += e.shown;
         }
-        EXPECT_EQ(fake.shows, shows) << c.name;
+        Settle(net);
+        auto count = [this](const std::string& line) { return int(std::count(lines.begin(), lines.end(), line)); };
+        EXPECT_EQ(count("HandleInterstitialOpened event received"), shows) << c.name;
+        EXPECT_EQ(count("HandleInterstitialClosed event received"), closes) << c.name;
         // A fresh process for the next case.
         TearDown();
         SetUp();
@@ -223,7 +247,7 @@ TEST_F(AdsTest, NetworkEventsChangeNothingUntilTheNextFrame) {
         void Update() override {
             if (done) return;
             done = true;
-            ads->ShowInterstitial(false, true);
+            ads->ShowInterstitial(true, false); // as the game calls it: shown, then a new one requested
             auto& slot = *Zuv::ZuvGoogleAdsHandler::Instance()->m_interstitials[0];
             seenBefore = slot.m_interstitialStatus;
             net->WaitIdle(std::chrono::seconds(5));
@@ -235,12 +259,14 @@ TEST_F(AdsTest, NetworkEventsChangeNothingUntilTheNextFrame) {
     probe->ads = &ads;
     Step();
     ASSERT_TRUE(probe->done);
-    EXPECT_EQ(probe->seenBefore, Zuv::AdStatus::Shown);
-    EXPECT_EQ(probe->seenAfter, Zuv::AdStatus::Shown) << "the open event landed mid-frame";
+    // The slot already waits for the next ad; the one on screen is still heard.
+    EXPECT_EQ(probe->seenBefore, Zuv::AdStatus::Requesting);
+    EXPECT_EQ(probe->seenAfter, Zuv::AdStatus::Requesting) << "an event landed mid-frame";
     EXPECT_TRUE(net.IsShowingFullScreen());
+    EXPECT_FALSE(Has("HandleInterstitialOpened event received"));
     Step();
     EXPECT_EQ(Zuv::ZuvGoogleAdsHandler::Instance()->m_interstitials[0]->m_interstitialStatus,
-              Zuv::AdStatus::Opened);
+              Zuv::AdStatus::Loaded);
     EXPECT_TRUE(Has("HandleInterstitialOpened event received"));
 
     // The close button ends it; the closed event restarts the pacing timer from now.

@@ -3,7 +3,10 @@
 // capture, clearing the captures and the review request.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <set>
+#include <thread>
 
 #include "fx/FadeOutScreen.h"
 #include "platform/device/Device.h"
@@ -99,6 +102,15 @@ protected:
         return rt;
     }
 
+    // Captures are encoded and written on a worker: frames go on until the share sheet has `n` requests
+    // (two seconds at most).
+    void StepUntilShared(size_t n) {
+        for (int i = 0; i < 400 && sheet->requests().size() < n; ++i) {
+            Step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+
     PatternBackend* backend = nullptr;
     ShareSheetLocal* sheet = nullptr;
     ZuvNativeShare* share = nullptr;
@@ -110,8 +122,9 @@ TEST_F(ShareTest, SharingTwiceReplacesTheFileAndTheSecondShareWaitsForTheNewOne)
     share->ShareScreenshotWithText("first", "Vorlix", "https://example.org");
     EXPECT_TRUE(sheet->requests().empty());
     Step();
+    const int firstFrame = backend->frame(); // the frame captured
+    StepUntilShared(1);
     ASSERT_EQ(sheet->requests().size(), 1u);
-    const int firstFrame = backend->frame();
     EXPECT_EQ(Png(path)->GetPixel(0, 0).b * 255, firstFrame);
 
     Step(3);
@@ -119,14 +132,15 @@ TEST_F(ShareTest, SharingTwiceReplacesTheFileAndTheSecondShareWaitsForTheNewOne)
     EXPECT_FALSE(Files::Exists(path)) << "the old capture is gone before the new one is taken";
     EXPECT_EQ(sheet->requests().size(), 1u);
     Step();
+    const int secondFrame = backend->frame();
+    StepUntilShared(2);
     ASSERT_EQ(sheet->requests().size(), 2u);
     auto shot = Png(path);
     ASSERT_TRUE(shot);
     EXPECT_EQ(shot->width(), W);
     EXPECT_EQ(shot->height(), H);
-    EXPECT_NEAR(shot->GetPixel(0, 0).b * 255, backend->frame(), 0.01)
-        << "the second share carries the new frame";
-    EXPECT_NE(backend->frame(), firstFrame);
+    EXPECT_NEAR(shot->GetPixel(0, 0).b * 255, secondFrame, 0.01) << "the second share carries the new frame";
+    EXPECT_NE(secondFrame, firstFrame);
     EXPECT_EQ(ColourType(path), 2);
 
     const ShareRequest& r = sheet->requests()[1];
@@ -184,6 +198,7 @@ TEST_F(ShareTest, ASharedFileIsHandedOverOnlyOnceItExists) {
 TEST_F(ShareTest, F12SavesATimeStampedScreenshotAndTheToastOpensItsFolder) {
     host->input().PressScreenshotKey();
     Step();
+    StepUntilShared(1);
     ASSERT_EQ(sheet->requests().size(), 1u);
     const ShareRequest& r = sheet->requests()[0];
     EXPECT_TRUE(r.text.empty() && r.subject.empty() && r.url.empty());
@@ -222,10 +237,28 @@ TEST_F(ShareTest, F12SavesATimeStampedScreenshotAndTheToastOpensItsFolder) {
     Step();
     backend->onRead = nullptr;
     EXPECT_FALSE(toastInPicture);
+    StepUntilShared(2);
     EXPECT_EQ(sheet->requests().size(), 2u);
     // And it goes away by itself.
     Step(static_cast<int>(ShareSheetLocal::TOAST_SECONDS * 60) + 2);
     EXPECT_FALSE(sheet->toast());
+}
+
+// Thirty presses in a few frames: every capture gets a file of its own, none overwrites another.
+TEST_F(ShareTest, F12PressesWithinOneSecondNeverShareAName) {
+    for (int i = 0; i < 30; ++i) {
+        host->input().PressScreenshotKey();
+        Step();
+    }
+    StepUntilShared(30);
+    ASSERT_EQ(sheet->requests().size(), 30u);
+    std::set<std::string> names;
+    for (const ShareRequest& r : sheet->requests()) {
+        names.insert(r.filePath);
+        EXPECT_TRUE(Png(r.filePath)) << r.filePath;
+    }
+    EXPECT_EQ(names.size(), 30u);
+    EXPECT_EQ(Files::List(dataDir.path(), "*_screenshot.png").size(), 30u);
 }
 
 TEST_F(ShareTest, TheFlashCaptureSavesItsFileAndBlackensTheScreenThatClearsAgain) {

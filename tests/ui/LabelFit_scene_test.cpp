@@ -3,6 +3,7 @@
 // reference size (no word cut in two, no extra line, no character the fonts cannot draw).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <regex>
@@ -17,6 +18,7 @@
 #include "gameplay/SDSnakeMovement.h"
 #include "platform/core/GameObject.h"
 #include "platform/input/Input.h"
+#include "platform/storage/Resources.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/RectTransform.h"
@@ -37,6 +39,7 @@
 #include "ui/UITextPopupMenu.h"
 #include "ui/UIZuvMessageBox.h"
 #include "ui/UIZuvRatePopup.h"
+#include "ui/FontStack.h"
 #include "ui/ZuvLocalizedText.h"
 #include "ui/ZuvText.h"
 #include "ui/theLocalizer.h"
@@ -55,6 +58,19 @@ std::vector<std::pair<std::string, std::string>> Lines(const std::string& code, 
     for (const auto& line : file.root().lines()) {
         line->GetArgString(0, text);
         out.emplace_back(line->m_name, text);
+    }
+    return out;
+}
+
+std::vector<uint32_t> Utf8Codepoints(const std::string& s) {
+    std::vector<uint32_t> out;
+    for (size_t i = 0; i < s.size();) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        const int n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        uint32_t cp = n == 1 ? c : c & (0x3F >> (n - 1));
+        for (int k = 1; k < n && i + size_t(k) < s.size(); ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + size_t(k)]) & 0x3F);
+        out.push_back(cp);
+        i += size_t(n);
     }
     return out;
 }
@@ -216,6 +232,19 @@ protected:
 
 } // namespace
 
+// Whether a font the game ships draws `cp`: DejaVu or one of our CJK subsets, not a font that only this
+// machine has installed.
+bool Shipped(uint32_t cp) {
+    static const std::vector<FontPtr> fonts = [] {
+        std::vector<FontPtr> list{Font::Default(), Font::DefaultBold()};
+        for (const char* face : {"JP", "KR", "SC"})
+            for (bool bold : {false, true}) list.push_back(Font::Load(Resources::FullPath(CjkSubsetResource(face, bold))));
+        return list;
+    }();
+    return std::all_of(fonts.begin() + 2, fonts.end(), [](const FontPtr& f) { return f != nullptr; }) &&
+           std::any_of(fonts.begin(), fonts.end(), [cp](const FontPtr& f) { return f && f->HasOwnGlyph(cp); });
+}
+
 TEST_F(LabelFit, EveryTableHasTheEnglishKeysAndParses) {
     ASSERT_TRUE(englishParsed);
     ASSERT_FALSE(english.empty());
@@ -233,6 +262,11 @@ TEST_F(LabelFit, EveryTableHasTheEnglishKeysAndParses) {
                 continue;
             }
             EXPECT_FALSE(text.empty()) << key;
+            for (uint32_t cp : Utf8Codepoints(text)) {
+                if (cp <= ' ') continue;
+                EXPECT_TRUE(Shipped(cp)) << key << ": no shipped font draws U+" << std::hex << cp
+                                         << " (run scripts/make-cjk-fonts.sh)";
+            }
             EXPECT_EQ(Placeholders(text), Placeholders(it->second)) << key << ": \"" << text << "\"";
         }
         for (const auto& [key, text] : english) EXPECT_TRUE(seen.count(key)) << key << " is missing";

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "services/ZuvAdsHandler.h"
 #include "ui/IconArt.h"
 #include "foundation/Singleton.h"
 #include "progress/RunCarryOver.h"
@@ -16,6 +17,7 @@
 #include "gameplay/SDSnakeMovement.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
+#include "platform/device/Device.h"
 #include "platform/host/SdlHost.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/render/Renderer.h"
@@ -34,10 +36,12 @@
 #include "support/SceneFixture.h"
 #include "ui/SkinNode.h"
 #include "ui/UIHandler.h"
+#include "ui/UILanguage.h"
 #include "ui/UISkins.h"
 #include "ui/UITextPopupMenu.h"
 #include "ui/UIZuvRatePopup.h"
 #include "ui/ZuvText.h"
+#include "ui/theLocalizer.h"
 
 using namespace platform;
 using namespace Snake;
@@ -52,6 +56,7 @@ protected:
         if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
         Prefs::Close();
         Paths::SetPersistentDataPath(dataDir.path());
+        Device::Get().SetPreferredLanguages({"en-US"}); // English captions whatever this machine's locale
         engine = std::make_unique<Engine>();
         std::string noGl;
         renderer = testsupport::OpenGlWindow(*engine, W, H, host, noGl);
@@ -238,6 +243,57 @@ TEST_F(ShopGpu, ShopTabsNoticeAndRatingPromptShowTheirArtAndText) {
         << "the game icon";
     Tap(Centre(Find("YesButton")));
     EXPECT_EQ(Time().timeScale, 1);
+}
+
+// The settings' language list switches every screen at once, glyphs drawn: home, the shop and the lose
+// panel in German, Japanese and Russian (VORLIX_SHOT_DIR keeps them as lang_<code>_<screen>.png).
+TEST_F(ShopGpu, TheLanguageListSwitchesHomeShopAndLosePanelAtOnce) {
+    auto labelOf = [](const char* object, const char* child) -> Label& {
+        return *Find(object).transform().Find(child)->gameObject().GetComponent<Label>();
+    };
+    for (const char* code : {"Deu", "Jpn", "Rus"}) {
+        SCOPED_TRACE(code);
+        Tap(Centre(Find("SettingsButton")));
+        Step(20);
+        Tap(Centre(Find("LanguageButton")));
+        Step(20);
+        Tap(Centre(Find((std::string(Zuv::UILanguage::BUTTON_PREFIX) + code).c_str())));
+        Step(5);
+        ASSERT_EQ(Zuv::theLocalizer::I->language(), code);
+        EXPECT_EQ(labelOf("LanguageButton", "Text").text(), Zuv::theLocalizer::FindLanguage(code)->name);
+        Tap({W * 0.5f, 20}); // the backdrop closes the settings
+        Step(30);
+        Texture home = Shot(std::string("lang_") + code + "_home");
+        Label& settings = labelOf("SettingsButton", "Caption");
+        EXPECT_EQ(settings.text(), Zuv::theLocalizer::Tr("HOME_SETTINGS"));
+        EXPECT_NE(settings.text(), "SETTINGS");
+        ExpectText(home, settings);
+
+        Tap(Centre(Find("SkinButton")));
+        Step(30);
+        Texture shop = Shot(std::string("lang_") + code + "_shop");
+        Label& trails = labelOf("TrailsButton", "Text");
+        EXPECT_EQ(trails.text(), Zuv::theLocalizer::Tr("SKINS_TRAILS"));
+        ExpectText(shop, trails);
+        Zuv::UIHandler::I()->PopMenu();
+        Step(30);
+
+        finger.Press({W * 0.5f, H * 0.3f});
+        Step();
+        finger.Release();
+        ASSERT_TRUE(SDLevelManager::I->IsGameStarted());
+        Zuv::ZuvAdsHandler::Instance()->IgnoreInterstitial = true; // no advert over the panel
+        SDLevelManager::I->Lose();
+        Step(140); // the panel comes 1.35 s after the loss, its replay badge 0.3 s later
+        Texture lose = Shot(std::string("lang_") + code + "_lose");
+        EXPECT_EQ(SDLevelManager::I->m_failedText->text(), Zuv::theLocalizer::Tr("HUD_COMPLETED", {"0"}));
+        ExpectText(lose, *Find("TapToReplay").GetComponent<Label>());
+        ExpectText(lose, *SDLevelManager::I->m_failedText);
+
+        Tap({W * 0.5f, H * 0.5f}); // the same level again, home over it
+        for (int i = 0; i < 600 && !(SDLevelManager::I && SDLevelManager::I->IsGameReady()); ++i) Step();
+        Step(30);
+    }
 }
 
 } // namespace

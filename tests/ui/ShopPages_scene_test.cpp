@@ -13,6 +13,7 @@
 #include "platform/ui/Label.h"
 #include "progress/UserStorage.h"
 #include "scenes/IngameSceneSkins.h"
+#include "services/ZuvAdsHandler.h"
 #include "support/SceneFixture.h"
 #include "ui/MenuServices.h"
 #include "services/MenuSystem.h"
@@ -241,6 +242,18 @@ TEST_F(Shop, EveryButtonClickPlaysTheClickOnce) {
     EXPECT_EQ(played, 6) << "the rate page plays it itself, once";
     EXPECT_FALSE(rate->IsEnabled());
     EXPECT_EQ(Device::Get().openedUrls().size(), 1u);
+}
+
+TEST_F(Shop, RatePageRateButtonSkipsTheNextInterstitial) {
+    ZuvAdsHandler& ads = *ZuvAdsHandler::Instance();
+    auto* rate = ui->GetMenu<UIZuvRateMenu>();
+    for (const char* button : {"BackButton", "RateButton"}) {
+        rate->Enable(true);
+        Step(30);
+        Tap(button);
+        EXPECT_FALSE(rate->IsEnabled()) << button;
+        EXPECT_EQ(ads.IgnoreInterstitial, std::string(button) == "RateButton") << button;
+    }
 }
 
 namespace {

@@ -160,8 +160,8 @@ TEST(LocalizerLanguages, DeviceLocaleAndTagsPickATable) {
         std::vector<std::string> tags;
         const char* code;
     } matches[] = {
-        {{"de-AT"}, "Deu"}, {{"DE_ch"}, "Deu"}, {{"xx", "de"}, "Deu"},
-        {{"sv-SE"}, "Eng"}, {{}, "Eng"}, {{"en-GB", "de"}, "Eng"},
+        {{"de-AT"}, "Deu"}, {{"pt-PT"}, "Por"}, {{"zh-TW"}, "Zho"}, {{"ZH_cn"}, "Zho"}, {{"ja-JP"}, "Jpn"},
+        {{"xx", "it-IT"}, "Ita"}, {{"sv-SE"}, "Eng"}, {{}, "Eng"}, {{"en-GB", "de"}, "Eng"},
     };
     for (const Match& m : matches) EXPECT_STREQ(theLocalizer::MatchLanguage(m.tags), m.code) << m.code;
 }

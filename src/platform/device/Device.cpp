@@ -87,6 +87,11 @@ NetworkReachability Device::internetReachability() const {
     return m_offline ? NetworkReachability::NotReachable : NetworkReachability::ReachableViaLocalAreaNetwork;
 }
 
+void Device::KeepScreenOn() {
+    m_keepScreenOn = true;
+    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_DisableScreenSaver();
+}
+
 void Device::OpenURL(const std::string& url) {
     m_openedUrls.push_back(url);
     Log::Info(Str("Device: open ", url));

@@ -19,6 +19,10 @@ public:
     virtual bool IsAppInstalled(const std::string& packageId) const;
     // Shows a folder of the game's own files in the desktop's file manager.
     virtual void OpenFolder(const std::string& path);
+    // The screen never dims or sleeps for the rest of the session (a phone's "never sleep" timeout; the
+    // desktop's screen saver is held off).
+    virtual void KeepScreenOn();
+    bool keepsScreenOn() const { return m_keepScreenOn; }
 
     int vibrateCount() const { return m_vibrateCount; }
     const std::vector<std::string>& openedUrls() const { return m_openedUrls; }
@@ -50,6 +54,7 @@ protected:
     std::vector<std::string> m_openedFolders;
     bool m_canOpenExternally = false;
     bool m_offline = false;
+    bool m_keepScreenOn = false;
     std::function<void()> m_rumble;
     std::vector<std::string> m_installedApps;
     std::vector<std::string> m_languages; // empty: ask the environment

@@ -34,6 +34,13 @@ enum class KeyCode : uint8_t {
 // Buttons of a standard gamepad (south face button = A, east = B).
 enum class PadButton : uint8_t { A, B, X, Y, Back, Start, DpadUp, DpadDown, DpadLeft, DpadRight, COUNT };
 
+// What a full-screen overlay (an advert) reads while it covers the game: the pointer and the back key.
+struct OverlayInput {
+    bool pointerDown = false, pointerUp = false, pointerHeld = false;
+    Vector2 pointerPosition{0};
+    bool backDown = false;
+};
+
 struct InputState {
     bool pointerDown = false;   // pressed this frame
     bool pointerUp = false;     // released this frame
@@ -54,6 +61,10 @@ struct InputState {
     bool windowFocused = true;   // the window has the keyboard focus (always true headless)
     bool holdPresses = false;    // written by the game: while true (paused) no press reaches it (InputGate)
     bool heldPress = false;      // a press, key or button was held back this frame (it lifts the pause)
+    // Written by a full-screen overlay while it is open: it takes every tap and key (InputGate), and
+    // reads them in `overlay`; the game and its menus see none.
+    bool overlayOpen = false;
+    OverlayInput overlay;
 
     bool Key(KeyCode k) const { return keysHeld[static_cast<size_t>(k)]; }
     bool KeyDown(KeyCode k) const { return keysDown[static_cast<size_t>(k)]; }

@@ -5,11 +5,20 @@ namespace platform {
 void InputGate::Sample(InputState& s) {
     m_inner->Sample(s);
     s.heldPress = false;
+    s.overlay = {};
     const bool stickOut = glm::length(s.padStick) > STICK_REST;
-    if (s.holdPresses) {
+    const bool toOverlay = s.overlayOpen && !s.holdPresses;
+    if (s.holdPresses)
         s.heldPress = s.pointerDown || s.keysDown.any() || s.padDown.any() || s.backDown || s.screenshotDown;
+    // The overlay hears a press from its start to its release, never the end of one the game had.
+    if (s.pointerDown) m_overlayPointer = toOverlay;
+    if (m_overlayPointer) s.overlay = {s.pointerDown, s.pointerUp, s.pointerHeld, s.pointerPosition, false};
+    if (!s.pointerHeld) m_overlayPointer = false;
+    s.overlay.backDown = toOverlay && s.backDown;
+    if (s.holdPresses || s.overlayOpen) {
         s.backDown = false;
         s.screenshotDown = false;
+        s.pointerMoved = false;
         m_hidePointer = m_hidePointer || s.pointerHeld || s.pointerDown || s.pointerUp;
         m_hiddenKeys |= s.keysHeld;
         m_hiddenPad |= s.padHeld;

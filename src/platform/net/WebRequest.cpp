@@ -29,6 +29,11 @@ int CurrentFrame() {
 
 struct WebRequest::Transfer {
     std::string url;
+    std::string method = "GET";
+    std::vector<std::string> headerLines; // "Name: value"
+    std::string body;
+    curl_slist* headerList = nullptr; // worker side, made with the easy handle
+    ~Transfer() { curl_slist_free_all(headerList); }
     WebRequestOptions options;
     Done done;        // main thread only
     int requestFrame; // frame of the Get call; delivery waits for a later one
@@ -229,7 +234,19 @@ private:
         const WebRequestOptions& o = t.options;
         curl_easy_setopt(e, CURLOPT_URL, t.url.c_str());
         curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
-        curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+        if (t.method == "GET") {
+            curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+        } else {
+            curl_easy_setopt(e, CURLOPT_POSTFIELDS, t.body.data());
+            curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(t.body.size()));
+            if (t.method != "POST") curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, t.method.c_str());
+        }
+        if (!t.headerLines.empty()) {
+            // No "Expect: 100-continue" wait before a large body.
+            t.headerList = curl_slist_append(t.headerList, "Expect:");
+            for (const std::string& h : t.headerLines) t.headerList = curl_slist_append(t.headerList, h.c_str());
+            curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headerList);
+        }
         curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https,file");
         // A server may send us elsewhere on the web, never into the local file system.
@@ -376,6 +393,10 @@ WebRequest WebRequest::Get(std::string url, Done done, WebRequestOptions options
     t->url = std::move(url);
     t->options = options;
     t->done = std::move(done);
+    return Start(std::move(t));
+}
+
+WebRequest WebRequest::Start(std::shared_ptr<Transfer> t) {
     t->requestFrame = CurrentFrame();
     EnsurePump();
     WebClient& client = WebClient::Get();
@@ -391,6 +412,31 @@ WebRequest WebRequest::Get(std::string url, Done done, WebRequestOptions options
         client.Submit(t);
     }
     return WebRequest(std::move(t));
+}
+
+WebRequest WebRequest::Send(WebSend request, Done done, WebRequestOptions options) {
+    const std::string lower = Lower(std::string_view(request.url).substr(0, 8));
+    static constexpr const char* METHODS[] = {"GET", "POST", "PUT", "PATCH", "DELETE"};
+    bool knownMethod = false;
+    for (const char* m : METHODS) knownMethod |= request.method == m;
+    bool cleanHeaders = true;
+    for (const auto& [name, value] : request.headers)
+        cleanHeaders &= name.find_first_of(":\r\n") == std::string::npos && value.find_first_of("\r\n") == std::string::npos;
+    if (!(lower.starts_with("http://") || lower.starts_with("https://")) || !knownMethod || !cleanHeaders) {
+        WebResponse refused;
+        refused.error = WebError::BadAddress;
+        refused.message = "only http and https requests with a known method and clean headers are sent";
+        return Defer(std::move(refused), std::move(done));
+    }
+    auto t = std::make_shared<Transfer>();
+    t->url = std::move(request.url);
+    t->method = std::move(request.method);
+    t->body = std::move(request.body);
+    for (auto& [name, value] : request.headers) t->headerLines.push_back(name + ": " + value);
+    t->options = options;
+    t->options.maxRedirects = 0;
+    t->done = std::move(done);
+    return Start(std::move(t));
 }
 
 WebRequest WebRequest::Defer(WebResponse response, Done done) {

@@ -53,6 +53,15 @@ struct WebResponse {
     std::string_view header(std::string_view name) const;
 };
 
+// A request with a method, headers and a body, for the game's online service (http and https only).
+// It never follows a redirect, so its headers (a bearer token) go to the address given and nowhere else.
+struct WebSend {
+    std::string method = "POST"; // GET, POST, PUT, PATCH or DELETE
+    std::string url;
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::string body;
+};
+
 // A move-only handle on one transfer; dropping it (or Cancel) aborts the transfer and its callback never
 // runs, so a component can keep its request as a member and be destroyed at any time.
 class WebRequest {
@@ -61,6 +70,8 @@ public:
 
     // Starts a GET. `done` runs on the main thread from the frame loop, on a frame after this one.
     static WebRequest Get(std::string url, Done done, WebRequestOptions options = {});
+    // Starts a request with its own method, headers and body; delivered like Get.
+    static WebRequest Send(WebSend request, Done done, WebRequestOptions options = {});
 
     // Hands an answer known at once (a cache hit, a refusal) to the frame loop like a finished transfer,
     // so the caller sees it on a later frame all the same.
@@ -90,6 +101,7 @@ public:
 
 private:
     explicit WebRequest(std::shared_ptr<Transfer> t) : m_transfer(std::move(t)) {}
+    static WebRequest Start(std::shared_ptr<Transfer> t);
     std::shared_ptr<Transfer> m_transfer;
 };
 

@@ -7,6 +7,9 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <mutex>
+
+#include "platform/render/ScreenCapture.h"
 
 namespace platform {
 
@@ -109,6 +112,7 @@ std::vector<uint8_t> Texture::EncodeToPNG() const {
         auto* v = static_cast<std::vector<uint8_t>*>(ctx);
         v->insert(v->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
     };
+    std::lock_guard<std::mutex> hold(ScreenCapture::EncoderLock());
     stbi_flip_vertically_on_write(1);
     stbi_write_png_to_func(write, &out, m_width, m_height, 4, m_pixels.data(), m_width * 4);
     return out;

@@ -140,6 +140,11 @@ bool AnalyticsLog::IsSecretName(std::string_view name) {
     return false;
 }
 
+std::function<void(const std::string& line)>& AnalyticsLog::Forward() {
+    static std::function<void(const std::string&)> forward;
+    return forward;
+}
+
 bool AnalyticsLog::Append(std::string_view source, std::string_view event, std::optional<double> value,
                           const Params& params) {
     LogState& s = State();
@@ -166,6 +171,7 @@ bool AnalyticsLog::Append(std::string_view source, std::string_view event, std::
         Log::Warning(Str("Analytics: event '", event.substr(0, 64), "' is too long to record"));
         return false;
     }
+    if (auto& forward = Forward()) forward(line.substr(0, line.size() - 1));
     if (s.size + static_cast<int64_t>(line.size()) > MAX_BYTES) {
         SetAside(path, s.size, OLD_SUFFIX);
         s.size = 0;

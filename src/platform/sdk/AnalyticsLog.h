@@ -3,6 +3,7 @@
 // one started, and the files together stay within a few megabytes.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,9 @@ public:
     static bool Append(std::string_view source, std::string_view event, std::optional<double> value,
                        const Params& params);
     static std::string PathInDataFolder();
+
+    // Receives every event line as well (the online service's batches); unset by default.
+    static std::function<void(const std::string& line)>& Forward();
 
     // Forgets what was checked about the log (the next append checks the file again).
     static void Reset();

@@ -52,6 +52,15 @@ void GameServicesLocal::Authenticate(bool silent, Done done) {
     });
 }
 
+void GameServicesLocal::LoadLeaderboard(const std::string&, LeaderboardPeriod,
+                                        std::function<void(const LeaderboardPage&)> done) {
+    Post([done = std::move(done)] {
+        LeaderboardPage page; // this stand-in knows no other players
+        page.message = "no world leaderboard without the online service";
+        if (done) done(page);
+    });
+}
+
 void GameServicesLocal::SignOut() {
     m_user.authenticated = false;
     // A signed-out account must choose to sign in again before silent sign-in works.
@@ -87,9 +96,9 @@ void GameServicesLocal::SetDefaultLeaderboardForUI(const std::string& leaderboar
 }
 
 void GameServicesLocal::ShowLeaderboardUI() {
-    // The leaderboard screen comes with the menus; until then the request is recorded.
     ++m_leaderboardUIRequests;
     if (m_debugLog) Log::Info("GameServices: leaderboard screen requested");
+    if (s_leaderboardScreen) s_leaderboardScreen();
 }
 
 void GameServicesLocal::ShowAchievementsUI() {

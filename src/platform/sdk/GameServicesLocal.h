@@ -1,6 +1,7 @@
 // Desktop stand-in for the game-services client: one local player, scores and achievement steps kept in
 // the preferences database, results delivered by the frame loop on a later frame.
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -13,6 +14,10 @@ namespace platform {
 
 class GameServicesLocal : public GameServices {
 public:
+    // The desktop has no service screens of its own: the game lends a page of its menus, opened when the
+    // client is asked for the leaderboard screen (the caller has signed in by then).
+    static inline std::function<void()> s_leaderboardScreen;
+
     // Preference keys; the prefixes keep them apart from the game's own keys.
     static constexpr const char* KNOWN_ACCOUNT_KEY = "GPGS_LOCAL_SIGNED_IN";
     static constexpr const char* SCORE_KEY_PREFIX = "GPGS_LOCAL_SCORE_";
@@ -30,6 +35,8 @@ public:
     void SetDefaultLeaderboardForUI(const std::string& leaderboardId) override;
     void ShowLeaderboardUI() override;
     void ShowAchievementsUI() override;
+    void LoadLeaderboard(const std::string& leaderboardId, LeaderboardPeriod period,
+                         std::function<void(const LeaderboardPage&)> done) override;
 
     // Runs the callbacks queued before the current frame. The frame loop calls it; hosts without an
     // engine may call it themselves.

@@ -80,7 +80,13 @@ GameObject* RootCanvas(const char* name, int order) {
     return go;
 }
 
+void SetOverlayOpen(bool open) {
+    if (Engine* engine = Engine::CurrentOrNull()) engine->input().overlayOpen = open;
+}
+
 // The full-screen ad page: counts down (rewarded), closes on its button, on the back key, or by itself.
+// Like a phone's ad it takes every tap and key while open (InputGate): it reads them itself, and the
+// game below sees none.
 class HouseAdOverlay : public Component {
 public:
     std::function<void(bool watchedToEnd, bool objectGone)> onClosed;
@@ -89,7 +95,9 @@ public:
     float lockedFor = 0; // seconds before the close button appears
     float autoClose = 0; // > 0: closes by itself after that many seconds
     float shownFor = 0;
+    bool pressOnClose = false; // the press under way began on the close button
 
+    void Awake() override { SetOverlayOpen(true); }
     void Update() override {
         shownFor += Time().unscaledDeltaTime;
         const float left = lockedFor - shownFor;
@@ -97,13 +105,25 @@ public:
             countdown->SetText(left > 0 ? "Reward in " + std::to_string(int(std::ceil(left)))
                                         : "Reward earned!");
         if (closeButton && !closeButton->activeSelf() && left <= 0) closeButton->SetActive(true);
+        const OverlayInput& in = Engine::Current().input().overlay;
+        if (in.pointerDown) pressOnClose = OnCloseButton(in.pointerPosition);
+        const bool tappedClose = in.pointerUp && pressOnClose && OnCloseButton(in.pointerPosition);
+        if (!in.pointerHeld) pressOnClose = false;
         if (autoClose > 0 && shownFor >= std::max(autoClose, lockedFor))
             Close(true);
-        else if (Input::GetBackKeyDown())
+        else if (tappedClose)
+            Close(true);
+        else if (in.backDown)
             Close(left <= 0);
+    }
+    bool OnCloseButton(Vector2 at) const {
+        if (!closeButton || !closeButton->activeInHierarchy()) return false;
+        auto* rect = closeButton->GetComponent<RectTransform>();
+        return rect && rect->worldRect().Contains(at);
     }
     void Close(bool watchedToEnd, bool objectGone = false) {
         if (!onClosed) return;
+        SetOverlayOpen(false);
         auto done = std::move(onClosed);
         onClosed = nullptr;
         done(watchedToEnd, objectGone);
@@ -148,7 +168,6 @@ HouseAdsNetwork::HouseAdsNetwork(HouseAdsSettings settings)
 }
 
 HouseAdsNetwork::~HouseAdsNetwork() {
-    if (s_pageOwner == this) s_pageOwner = nullptr;
     {
         std::lock_guard lock(m_mutex);
         m_stop = true;
@@ -285,16 +304,6 @@ void HouseAdsNetwork::Show(AdId id) {
     }
     m_fullScreen = id;
     const bool rewarded = format == AdFormat::Rewarded;
-    if (!rewarded && s_interstitialPage) {
-        s_pageOwner = this;
-        auto closed = [self = this, id] {
-            if (s_pageOwner == self) self->OnOverlayClosed(id, true, true);
-        };
-        if (s_interstitialPage(closed)) {
-            Post(id, Event(AdEventType::Opened));
-            return;
-        }
-    }
     GameObject* root = RootCanvas("HouseAdOverlay", OVERLAY_ORDER);
     Transform& t = root->transform();
     GameObject* shade = Node(t, "Shade", {0.5f, 0.5f}, {0, 0}, {0, 0});

@@ -30,11 +30,6 @@ struct HouseAdsSettings {
 
 class HouseAdsNetwork : public AdsNetwork {
 public:
-    // A page of the game that stands in for the interstitial's card (the game's own cross promotion of the
-    // maker's apps): false when it has nothing to show now; calls `closed` once when the player closes it.
-    using InterstitialPage = std::function<bool(std::function<void()> closed)>;
-    static inline InterstitialPage s_interstitialPage;
-
     // Settings for networks made after this call (the command line sets them once).
     static void Configure(const HouseAdsSettings& settings);
     static const HouseAdsSettings& Configured();
@@ -82,7 +77,6 @@ private:
     void OnOverlayClosed(AdId ad, bool watchedToEnd, bool objectGone);
     void UpdateBanner();
 
-    static inline HouseAdsNetwork* s_pageOwner = nullptr; // the network whose interstitial the page shows
     HouseAdsSettings m_settings;
     mutable std::mutex m_mutex;
     std::condition_variable m_wake, m_idle;

@@ -76,10 +76,14 @@ float Font::LineHeight(int px) {
     return float(Face(m_face)->size->metrics.height) / 64.f;
 }
 
+bool Font::HasOwnGlyph(uint32_t cp) const {
+    return m_face && FT_Get_Char_Index(Face(m_face), cp) != 0;
+}
+
 bool Font::HasGlyph(uint32_t cp) const {
-    if (m_face && FT_Get_Char_Index(Face(m_face), cp) != 0) return true;
+    if (HasOwnGlyph(cp)) return true;
     for (const auto& f : m_fallbacks)
-        if (f && f->m_face && FT_Get_Char_Index(Face(f->m_face), cp) != 0) return true;
+        if (f && f->HasOwnGlyph(cp)) return true;
     return false;
 }
 

@@ -33,6 +33,7 @@ public:
     const Glyph& GetGlyph(uint32_t codepoint, int pixelSize);
     // Whether this font or one of its fallbacks draws `codepoint` (otherwise "?" stands in).
     bool HasGlyph(uint32_t codepoint) const;
+    bool HasOwnGlyph(uint32_t codepoint) const; // this font alone
     // Fonts asked, in order, for the characters this one lacks (other scripts); their glyphs go into this
     // font's atlas, drawn on this font's baseline. A changed chain starts the atlas over.
     void SetFallbacks(std::vector<std::shared_ptr<Font>> chain);

@@ -14,7 +14,13 @@ namespace platform {
 namespace {
 // Larger frames than this are refused: a promotional clip is small, and a damaged or hostile file must
 // not make us allocate gigabytes.
-constexpr int MAX_SIDE = 4096;
+// No page of the game shows more than its own size (1080 × 1920): a larger clip is refused from its header,
+// before a frame of it is decoded or held.
+constexpr int MAX_SIDE = 1920;
+
+bool TooLarge(int w, int h) {
+    return w > MAX_SIDE || h > MAX_SIDE;
+}
 
 int HexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -116,6 +122,15 @@ bool VideoDecoder::Open(const std::string& pathOrUrl) {
         m_error = "cannot open " + path + ": " + AvError(rc);
         return false;
     }
+    for (unsigned i = 0; i < s->format->nb_streams; ++i) {
+        const AVCodecParameters* par = s->format->streams[i]->codecpar;
+        if (par->codec_type == AVMEDIA_TYPE_VIDEO && TooLarge(par->width, par->height)) {
+            m_error = "the clip is larger than the game shows (" + std::to_string(par->width) + "x" +
+                      std::to_string(par->height) + ", at most " + std::to_string(MAX_SIDE) +
+                      " a side): " + path;
+            return false;
+        }
+    }
     if ((rc = avformat_find_stream_info(s->format, nullptr)) < 0) {
         m_error = "no stream information in " + path + ": " + AvError(rc);
         return false;
@@ -140,7 +155,7 @@ bool VideoDecoder::Open(const std::string& pathOrUrl) {
         return false;
     }
     const int w = s->codec->width, h = s->codec->height;
-    if (w <= 0 || h <= 0 || w > MAX_SIDE || h > MAX_SIDE || s->codec->pix_fmt == AV_PIX_FMT_NONE) {
+    if (w <= 0 || h <= 0 || TooLarge(w, h) || s->codec->pix_fmt == AV_PIX_FMT_NONE) {
         m_error = "unusable frame size in " + path;
         return false;
     }

@@ -21,6 +21,9 @@ CREATE TABLE IF NOT EXISTS bests(
   board INTEGER NOT NULL, bucket TEXT NOT NULL, account_id TEXT NOT NULL, value INTEGER NOT NULL,
   achieved_ms INTEGER NOT NULL, PRIMARY KEY(board, bucket, account_id));
 CREATE INDEX IF NOT EXISTS bests_rank ON bests(board, bucket, value DESC, achieved_ms, account_id);
+-- Players per board, kept with every new entry, so "of N players" is one row instead of a count.
+CREATE TABLE IF NOT EXISTS board_counts(
+  board INTEGER NOT NULL, bucket TEXT NOT NULL, players INTEGER NOT NULL, PRIMARY KEY(board, bucket));
 CREATE TABLE IF NOT EXISTS submissions(
   id INTEGER PRIMARY KEY AUTOINCREMENT, account_id TEXT NOT NULL, score INTEGER NOT NULL,
   size INTEGER NOT NULL, level INTEGER NOT NULL, game_version TEXT NOT NULL, state INTEGER NOT NULL,
@@ -148,6 +151,8 @@ sqlite3* OpenConnection(const std::string& path, bool writer, std::string& error
         return nullptr;
     }
     sqlite3_busy_timeout(db, 5000);
+    // Reads walk the ranking index: map the file rather than copy pages into each connection's cache.
+    Exec(db, "PRAGMA mmap_size=2147483648");
     // WAL with NORMAL sync: a commit is in the log before it returns, so a killed process keeps it
     // (only a power cut could lose the last commits, which FULL would add an fsync per write for).
     if (writer && !(Exec(db, "PRAGMA journal_mode=WAL") && Exec(db, "PRAGMA synchronous=NORMAL") &&
@@ -203,6 +208,16 @@ std::unique_ptr<SqliteStorage> SqliteStorage::Open(const std::string& folder, st
     if (!store->m_writer) {
         error = path + ": " + error;
         return nullptr;
+    }
+    // A store from before the counts table (or a bulk load) gets its counts once.
+    {
+        Stmt counted(store->m_writer, "SELECT EXISTS(SELECT 1 FROM board_counts)");
+        Stmt ranked(store->m_writer, "SELECT EXISTS(SELECT 1 FROM bests)");
+        if (counted.Step() && ranked.Step() && counted.Int(0) == 0 && ranked.Int(0) == 1 &&
+            !Exec(store->m_writer, "INSERT INTO board_counts SELECT board, bucket, COUNT(*) FROM bests GROUP BY board, bucket")) {
+            error = path + ": cannot count the boards";
+            return nullptr;
+        }
     }
     for (int i = 0; i < std::max(1, readers); ++i) {
         sqlite3* db = OpenConnection(path, false, error);
@@ -322,7 +337,7 @@ std::vector<RankedEntry> SqliteStorage::Around(const BoardKey& key, const std::s
 
 int64_t SqliteStorage::Count(const BoardKey& key) {
     Reader r = AcquireReader();
-    Stmt s(r.db(), "SELECT COUNT(*) FROM bests WHERE board = ? AND bucket = ?");
+    Stmt s(r.db(), "SELECT players FROM board_counts WHERE board = ? AND bucket = ?");
     return s.Bind(1, int64_t(key.board)).Bind(2, key.bucket).Step() ? s.Int(0) : 0;
 }
 
@@ -373,13 +388,21 @@ bool SqliteStorage::FinishSubmission(int64_t id, SubmissionState verdict, const 
     Stmt decide(m_writer, "UPDATE submissions SET state = ?, reason = ?, decided_ms = ? WHERE id = ?");
     if (!decide.Bind(1, int64_t(verdict)).Bind(2, reason).Bind(3, decidedMs).Bind(4, id).Run()) return false;
     if (verdict == SubmissionState::Verified) {
+        Stmt insert(m_writer, "INSERT OR IGNORE INTO bests(board, bucket, account_id, value, achieved_ms)"
+                              " VALUES(?, ?, ?, ?, ?)");
+        Stmt raise(m_writer, "UPDATE bests SET value = ?4, achieved_ms = ?5"
+                             " WHERE board = ?1 AND bucket = ?2 AND account_id = ?3 AND value < ?4");
+        Stmt count(m_writer, "INSERT INTO board_counts(board, bucket, players) VALUES(?1, ?2, 1)"
+                             " ON CONFLICT(board, bucket) DO UPDATE SET players = players + 1");
         for (const BestUpdate& b : bests) {
-            Stmt best(m_writer,
-                      "INSERT INTO bests(board, bucket, account_id, value, achieved_ms) VALUES(?, ?, ?, ?, ?)"
-                      " ON CONFLICT(board, bucket, account_id) DO UPDATE SET value = excluded.value,"
-                      " achieved_ms = excluded.achieved_ms WHERE excluded.value > bests.value");
-            best.Bind(1, int64_t(b.key.board)).Bind(2, b.key.bucket).Bind(3, accountId).Bind(4, b.value);
-            if (!best.Bind(5, decidedMs).Run()) return false;
+            insert.Reset().Bind(1, int64_t(b.key.board)).Bind(2, b.key.bucket).Bind(3, accountId);
+            if (!insert.Bind(4, b.value).Bind(5, decidedMs).Run()) return false;
+            if (sqlite3_changes(m_writer) == 1) {
+                if (!count.Reset().Bind(1, int64_t(b.key.board)).Bind(2, b.key.bucket).Run()) return false;
+                continue;
+            }
+            raise.Reset().Bind(1, int64_t(b.key.board)).Bind(2, b.key.bucket).Bind(3, accountId);
+            if (!raise.Bind(4, b.value).Bind(5, decidedMs).Run()) return false;
         }
     }
     return t.Commit();
@@ -483,7 +506,8 @@ ReportData SqliteStorage::Report() {
     return out;
 }
 
-bool SqliteStorage::SeedPlayers(int64_t count, const std::vector<std::string>& buckets, int64_t nowMs) {
+bool SqliteStorage::SeedPlayers(int64_t count, const std::vector<std::string>& buckets, int64_t nowMs,
+                                const std::function<std::string(int64_t)>& tokenHashOf) {
     std::lock_guard lock(m_writeLock);
     Transaction t(m_writer);
     Stmt account(m_writer, "INSERT OR IGNORE INTO accounts(id, token_hash, name, created_ms) VALUES(?, ?, ?, ?)");
@@ -492,7 +516,7 @@ bool SqliteStorage::SeedPlayers(int64_t count, const std::vector<std::string>& b
     if (!t.ok() || !account || !best) return false;
     for (int64_t i = 0; i < count; ++i) {
         const std::string id = "bench-" + std::to_string(i);
-        if (!account.Reset().Bind(1, id).Bind(2, "seed-" + id).Bind(3, "Bench" + std::to_string(i)).Bind(4, nowMs).Run())
+        if (!account.Reset().Bind(1, id).Bind(2, tokenHashOf(i)).Bind(3, "Bench" + std::to_string(i)).Bind(4, nowMs).Run())
             return false;
         for (const std::string& bucket : buckets)
             for (Board board : {Board::Score, Board::Size}) {
@@ -502,7 +526,9 @@ bool SqliteStorage::SeedPlayers(int64_t count, const std::vector<std::string>& b
                     return false;
             }
     }
-    return t.Commit();
+    return Exec(m_writer, "DELETE FROM board_counts") &&
+           Exec(m_writer, "INSERT INTO board_counts SELECT board, bucket, COUNT(*) FROM bests GROUP BY board, bucket") &&
+           t.Commit();
 }
 
 } // namespace server

@@ -3,6 +3,7 @@
 // from a small pool, so they run beside a write.
 #pragma once
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -20,7 +21,7 @@ public:
 
     // Nothing and a reason in `error` when the folder or the database cannot be opened.
     static std::unique_ptr<SqliteStorage> Open(const std::string& folder, std::string& error,
-                                               int readers = 4);
+                                               int readers = 16);
     ~SqliteStorage() override;
 
     bool CreateAccount(const Account& account, const std::string& tokenHash) override;
@@ -47,9 +48,10 @@ public:
                       int64_t receivedMs) override;
     ReportData Report() override;
 
-    // Bulk load for benchmarks and tests: `count` accounts "bench-N" with one verified best each on
-    // every board of `buckets`, in one transaction.
-    bool SeedPlayers(int64_t count, const std::vector<std::string>& buckets, int64_t nowMs);
+    // Bulk load for benchmarks: `count` accounts "bench-N" (token hash from `tokenHashOf(N)`) with a
+    // best on both boards of every bucket in `buckets`, in one transaction.
+    bool SeedPlayers(int64_t count, const std::vector<std::string>& buckets, int64_t nowMs,
+                     const std::function<std::string(int64_t)>& tokenHashOf);
 
 private:
     SqliteStorage() = default;

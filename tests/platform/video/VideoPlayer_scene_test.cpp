@@ -180,7 +180,13 @@ TEST_F(VideoPlayerTest, ClipsThatDoNotDecodeFail) {
     std::string bytes((std::istreambuf_iterator<char>(in)), {});
     const std::string cut = dataDir.File("cut.mp4");
     std::ofstream(cut, std::ios::binary) << bytes.substr(0, bytes.size() / 3);
-    for (const std::string& path : {junk, cut, dataDir.File("missing.mp4")}) {
+    // Wider than any page of the game: refused from its header, before a frame is decoded.
+    const std::string wide = dataDir.File("wide.mp4");
+    ASSERT_TRUE(testsupport::MakeClip(wide, testsupport::FlatFrames({{9, 9, 9}}), 10, 1936, 16));
+    VideoDecoder probe;
+    EXPECT_FALSE(probe.Open(wide));
+    EXPECT_NE(probe.error().find("larger than the game shows"), std::string::npos) << probe.error();
+    for (const std::string& path : {junk, cut, wide, dataDir.File("missing.mp4")}) {
         VideoPlayer* p = NewPlayer(path);
         p->Play();
         Step();
