@@ -25,6 +25,7 @@ public:
     float frameTime() const { return m_frameTime; }
 
 private:
+    void Tick();
     Engine& m_engine;
     ScriptedInput m_input;
     SteeringInput m_steering{m_input}; // keys and pad steer through the same pointer

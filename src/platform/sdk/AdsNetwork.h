@@ -39,9 +39,14 @@ public:
     virtual void Destroy(AdId ad) = 0;
     // A full-screen ad covers the game.
     virtual bool IsShowingFullScreen() const = 0;
+    // Raises every event already due before returning. A fixed-step host calls it each frame so that
+    // an ad that is ready at once is ready on the same frame however loaded the machine is.
+    virtual void Settle() {}
 
     // The process's network; the desktop house-ad network unless one was set.
     static AdsNetwork& Get();
+    // The network if one exists yet; never makes one.
+    static AdsNetwork* GetIfMade();
     static void Set(std::unique_ptr<AdsNetwork> network);
 };
 

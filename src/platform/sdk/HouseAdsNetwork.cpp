@@ -149,6 +149,10 @@ AdsNetwork& AdsNetwork::Get() {
     return *n;
 }
 
+AdsNetwork* AdsNetwork::GetIfMade() {
+    return NetworkSlot().get();
+}
+
 void AdsNetwork::Set(std::unique_ptr<AdsNetwork> network) {
     NetworkSlot() = std::move(network);
 }
@@ -263,6 +267,11 @@ void HouseAdsNetwork::Run() {
         lock.lock();
         --m_busy;
     }
+}
+
+void HouseAdsNetwork::Settle() {
+    // Bounded: a listener that hangs must not freeze the game.
+    WaitIdle(std::chrono::seconds(2));
 }
 
 bool HouseAdsNetwork::WaitIdle(std::chrono::milliseconds timeout) {

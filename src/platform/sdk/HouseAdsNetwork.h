@@ -49,6 +49,7 @@ public:
     // Closes the full-screen ad as its close button does (after the countdown) or as the back key does
     // (before it: no reward). For tools and tests.
     void CloseFullScreen(bool watchedToEnd);
+    void Settle() override;
     // Blocks until every event due so far has been raised (tests).
     bool WaitIdle(std::chrono::milliseconds timeout);
     const HouseAdsSettings& settings() const { return m_settings; }
