@@ -10,10 +10,11 @@ build: deps
 	cmake --preset release >/dev/null
 	cmake --build build/release -j$(JOBS)
 
-# Playing builds only the game (no GoogleTest, no Google Benchmark).
+# Playing builds only the game (no GoogleTest, no Google Benchmark), with the icons and manual page the
+# install needs, so `cmake --install build/play` works right after.
 play: deps
 	cmake --preset play >/dev/null
-	cmake --build build/play -j$(JOBS) --target vorlix
+	cmake --build build/play -j$(JOBS) --target vorlix vorlix_install_data
 	./build/play/vorlix $(ARGS)
 
 test-release: deps

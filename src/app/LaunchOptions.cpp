@@ -1,5 +1,7 @@
 #include "app/LaunchOptions.h"
 
+#include <cstdlib>
+
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
@@ -100,6 +102,13 @@ std::string Problem(LaunchOptions& opt, const CLI::App& app) {
     if (!opt.record.empty() && !opt.replay.empty()) return "--record and --replay cannot be combined";
     if (!opt.replay.empty() && opt.autoplay) return "--replay plays the recorded input; drop --autoplay";
     if (opt.adCheck && !opt.autoplay) return "--ad-check taps adverts during --autoplay sessions; add it";
+    opt.testObstacleDis = app.count("--test-obstacle-dis") > 0;
+    if (!opt.testObstacleDisArg.empty()) {
+        char* end = nullptr;
+        opt.testObstacleDisValue = std::strtof(opt.testObstacleDisArg.c_str(), &end);
+        if (*end || !(opt.testObstacleDisValue >= 20 && opt.testObstacleDisValue <= 40))
+            return "--test-obstacle-dis wants a spacing from 20 to 40 (got '" + opt.testObstacleDisArg + "')";
+    }
     if (!opt.record.empty() && (opt.record.back() == '/' || std::filesystem::is_directory(opt.record)))
         return "--record wants a file name, not a folder";
     if (app.count("--data-dir") && opt.dataDir.empty()) return "--data-dir wants a folder name";
@@ -122,7 +131,7 @@ LaunchParse ParseLaunchOptions(int argc, const char* const* argv, std::FILE* out
     CLI::App app{"Vorlix: steer the snake through the rings of the tube."};
     app.add_flag("--headless", opt.headless, "Run without a window, sound or real clock");
     IntOption(app, "--frames", opt.frames, 0, 1000000000, "Stop after N frames");
-    app.add_option("--data-dir", opt.dataDir, "Folder for the save file and preferences");
+    app.add_option("--data-dir", opt.dataDir, "Folder for the save file and preferences")->type_name("DIR");
     // 0 would read as "no seed": a seed the player gives always seeds.
     IntOption(app, "--seed", opt.seed, 1, 4294967295LL, "Seed of the shared random source");
     app.add_flag("--log", opt.log, "Print the engine log to stderr");
@@ -141,8 +150,8 @@ LaunchParse ParseLaunchOptions(int argc, const char* const* argv, std::FILE* out
     IntOption(app, "--dump-level", opt.dumpLevel, 0, Zuv::SaveData::MAX_LEVEL,
               "Print level N as played (designed or freshly generated) as one JSON line and exit");
     app.add_flag("--dump-catalogue", opt.dumpCatalogue, "Print one JSON line per ring template and exit");
-    app.add_option("--check-level", opt.checkLevel, "Check a level file, print every problem and exit (1 if any)");
-    app.add_option("--play-level", opt.playLevel, "Play one level file; the save is not touched");
+    app.add_option("--check-level", opt.checkLevel, "Check a level file, print every problem and exit (1 if any)")->type_name("FILE");
+    app.add_option("--play-level", opt.playLevel, "Play one level file; the save is not touched")->type_name("FILE");
     app.add_flag("--ephemeral", opt.ephemeral, "Play without saving anything (a throw-away data folder)");
     app.add_flag("--mute", opt.mute, "Play without sound");
     app.add_flag("--stats", opt.stats,
@@ -150,15 +159,16 @@ LaunchParse ParseLaunchOptions(int argc, const char* const* argv, std::FILE* out
     app.add_flag("--direct", opt.direct, "Developer start: skip the logo and loading screens");
     app.add_flag("--startup-times", opt.startupTimes,
                  "At exit, print the milliseconds from process start to the first, loading and game frames");
-    app.add_option("--window", opt.window, "Window size in pixels, WxH (default 540x960)");
+    app.add_option("--window", opt.window, "Window size in pixels, WxH (default 540x960)")->type_name("WxH");
     app.add_option("--scene-scale", opt.sceneScale,
-                   "Resolution of the 3D views as a fraction of the window, 0.25..1, or auto (default)");
-    auto* shot = app.add_option("--screenshot", opt.screenshot, "Write frame --screenshot-frame as PNG, then exit");
+                   "Resolution of the 3D views as a fraction of the window, 0.25..1, or auto (default)")->type_name("S");
+    auto* shot = app.add_option("--screenshot", opt.screenshot, "Write frame --screenshot-frame as PNG, then exit")->type_name("FILE");
     IntOption(app, "--screenshot-frame", opt.screenshotFrame, 1, 1000000, "Frame to capture (default 30)");
     app.get_option("--screenshot-frame")->needs(shot);
-    app.add_option("--remote-config", opt.remoteConfig, "Address of the remote settings (http, https or file)");
+    app.add_option("--remote-config", opt.remoteConfig, "Address of the remote settings (http, https or file)")->type_name("URL");
     app.add_option("--service", opt.service,
-                   "Address of the online service (vorlix-server): world leaderboards, settings, analytics");
+                   "Address of the online service (vorlix-server): world leaderboards, settings, analytics")
+        ->type_name("URL");
     app.add_option_function<std::string>(
            "--ad-fill",
            [&opt](const std::string& text) {
@@ -172,22 +182,29 @@ LaunchParse ParseLaunchOptions(int argc, const char* const* argv, std::FILE* out
                opt.adFill = static_cast<float>(v);
            },
            "Share of ad requests the house-ad network fills, 0 to 1 (default 1)")
-        ->type_name("FLOAT");
+        ->type_name("RATE");
     IntOption(app, "--ad-latency", opt.adLatencyMs, 0, 60000,
               "Milliseconds the house-ad network takes to load an ad (default 300)");
     app.add_flag("--promo", opt.promo, "Open the full-screen cross-promotion page over home once a video is ready");
-    app.add_option("--promo-host", opt.promoHost, "Address of the file host with the cross-promotion list and videos");
+    app.add_option("--promo-host", opt.promoHost, "Address of the file host with the cross-promotion list and videos")->type_name("URL");
     app.add_option("--screenshot-at", opt.screenshotAt,
                    "With --screenshot FILE: write FILE-MOMENT.png the first time each moment happens "
-                   "(ready, first-pass, fever, win-panel, lose-panel, level-up; comma-separated)")
+                   "(ready, first-pass, fever, win-panel, lose-panel, level-up; comma-separated)")->type_name("MOMENTS")
         ->needs(shot);
+    app.add_flag("--test-random", opt.testRandom,
+                 "Developer check of the level generator: log each level's length, difficulty and diamonds "
+                 "for levels 1 to 200 and an error for any without a trap ring among its candidates; exit 1 then");
+    app.add_option("--test-obstacle-dis", opt.testObstacleDisArg,
+                   "Developer layout: line one ring of every template up at D units apart (20 to 40 in steps "
+                   "of 2, remembered; without D the remembered spacing, default 20), print one JSON line per ring")
+        ->expected(0, 1);
     app.add_flag("--ad-check", opt.adCheck,
                  "With --autoplay: tap each advert's middle, press keys, then tap its close button once; at "
                  "the end print the counts (ads, closed at the first tap, runs started or frames played "
                  "under an ad) as one JSON line");
-    app.add_option("--record", opt.record, "Write a replay of every run of the session to FILE");
+    app.add_option("--record", opt.record, "Write a replay of every run of the session to FILE")->type_name("FILE");
     app.add_option("--replay", opt.replay,
-                   "Play the replay FILE back (headless or in the window) and check it");
+                   "Play the replay FILE back (headless or in the window) and check it")->type_name("FILE");
     auto* report = app.add_option("--difficulty-report", opt.difficultyReport,
                                   "Play each level FROM..TO headless --runs times (default 8) per pilot, from one "
                                   "that only taps to start to skill 1 (or only the --autoplay pilot), print the "

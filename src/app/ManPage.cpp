@@ -50,7 +50,9 @@ void WriteManPage(const CLI::App& app, std::FILE* out) {
                  "is kept.\n");
     std::fprintf(out,
                  ".SH ENVIRONMENT\n.TP\n.B VORLIX_DATA_DIR\nfolder for the save file and preferences\n.TP\n"
-                 ".B VORLIX_ASSETS_DIR\nthe game's data, instead of the share/vorlix folder next to the binary\n");
+                 ".B VORLIX_ASSETS_DIR\nthe game's data, instead of the share/vorlix folder next to the binary\n.TP\n"
+                 ".B VORLIX_PROMO_HOST\nfile host of the cross\\-promotion list and videos, as \\fB\\-\\-promo\\-host\\fR\n.TP\n"
+                 ".B VORLIX_OFFLINE\nset to 1: behave as if there were no internet connection, as \\fB\\-\\-offline\\fR\n");
 }
 
 } // namespace app

@@ -249,6 +249,7 @@ void SDLevelManager::OnGameStart() {
     m_isGameStarted = true;
     if (m_player && m_player->m_snakeMovement) m_player->m_snakeMovement->OnGameStart();
     SetShown(m_bestScoreText, false);
+    SetShown(m_newRecordText, false); // the last run's record: the score of this one starts below it
     SetShown(m_tutHand, false);
     SetShown(m_levelSlider, true);
     SetParentShown(m_snakeSizeText, false);
@@ -373,6 +374,8 @@ void SDLevelManager::Lose() {
     const int pct = m_currentLevel ? static_cast<int>(m_currentLevel->GetPercentage() * 100) : 0;
     const int shown = std::min(pct, 99); // a lost run never shows 100
     Zuv::ZuvLocalizedText::Set(m_failedText.get(), "HUD_COMPLETED", {std::to_string(shown)});
+    if (m_loseTitleText)
+        Zuv::ZuvLocalizedText::Set(m_loseTitleText.get(), shown >= SO_CLOSE_PERCENT ? "HUD_SO_CLOSE" : "HUD_TRY_AGAIN");
     UserStorage* storage = UserStorage::Instance();
     RunCarryOver& carry = RunCarryOver::Current();
     if (storage && storage->SubmitLeaderboard(LEADERBOARD::TOP_SCORE, carry.score)) carry.isNewRecord = true;

@@ -48,6 +48,7 @@ struct RunReport {
 class SDLevelManager : public platform::Component, public SDRunContext {
 public:
     static constexpr int LEVEL_STEP = 5; // won levels per snake-size step
+    static constexpr int SO_CLOSE_PERCENT = 50; // a lost run from here on was close
 
     static inline SDLevelManager* I = nullptr;
     // The values carried from one run to the next are in RunCarryOver.
@@ -112,6 +113,7 @@ public:
     platform::Ref<platform::GameObject> m_winPanel, m_losePanel;
     platform::Ref<SDWoodPecker> m_woodPecker;
     platform::Ref<platform::Label> m_failedText, m_scoreText, m_bestScoreText;
+    platform::Ref<platform::Label> m_loseTitleText; // "SO CLOSE!" from half the level on, else "TRY AGAIN!"
     platform::Ref<platform::GameObject> m_newRecordText;
     platform::Ref<platform::Label> m_passedLevelText, m_snakeSizeText;
     bool m_isGameStarted = false;

@@ -7,8 +7,9 @@
 namespace Zuv {
 
 namespace {
+// Past the goal the count stops at it: "10/10", never "11/10".
 std::string Progress(int a, int b) {
-    return std::to_string(a) + "/" + std::to_string(b);
+    return std::to_string(std::min(a, b)) + "/" + std::to_string(b);
 }
 } // namespace
 

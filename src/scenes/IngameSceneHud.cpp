@@ -181,7 +181,8 @@ void BuildLosePanel(Transform& hud, SDLevelManager& lm) {
     inner->GetComponent<RectTransform>()->Stretch({10, 10, 10, 10});
     AddImage(*inner, UIArt::Panel(), UIArt::PANEL);
     card->AddComponent<Zuv::ZuvScaleOnEnable>();
-    Localized(Text(card->transform(), "Title", CENTRE, {0, 110}, {860, 90}, 60, "", UIArt::HOT), "HUD_SO_CLOSE");
+    lm.m_loseTitleText =
+        Localized(Text(card->transform(), "Title", CENTRE, {0, 110}, {860, 90}, 60, "", UIArt::HOT), "HUD_SO_CLOSE");
     lm.m_failedText = Text(card->transform(), "Failed", CENTRE, {0, -40}, {860, 150}, 84, "");
     Zuv::ZuvLocalizedText::Set(lm.m_failedText.get(), "HUD_COMPLETED", {"0"});
     GameObject* tap = &Localized(Badge(losePanel, "TapToReplay", CENTRE, {0, -300}, {620, 130}, 60, "",

@@ -59,6 +59,8 @@ TEST(LaunchOptions, RefusesEachBadCombinationWithOneLine) {
         {{"--record", "a", "--replay", "b"}, "--record and --replay cannot be combined"},
         {{"--replay", "b", "--autoplay"}, "--replay plays the recorded input; drop --autoplay"},
         {{"--ad-check"}, "--ad-check taps adverts during --autoplay sessions; add it"},
+        {{"--test-obstacle-dis", "41"}, "--test-obstacle-dis wants a spacing from 20 to 40 (got '41')"},
+        {{"--test-obstacle-dis", "2x"}, "--test-obstacle-dis wants a spacing from 20 to 40"},
         {{"--record", "runs/"}, "--record wants a file name, not a folder"},
         {{"--record", folder}, "--record wants a file name, not a folder"},
         {{"--data-dir", ""}, "--data-dir wants a folder name"},
@@ -115,8 +117,14 @@ TEST(LaunchOptions, ManualPageListsTheVisibleOptions) {
     page.resize(std::fread(page.data(), 1, page.size(), out));
     std::fclose(out);
     EXPECT_EQ(page.rfind(".TH VORLIX 6 ", 0), 0u);
-    for (const char* option : {"\\-\\-headless", "\\-\\-replay \\fITEXT\\fR", "\\-\\-frames \\fIN\\fR"})
+    for (const char* option : {"\\-\\-headless", "\\-\\-replay \\fIFILE\\fR", "\\-\\-frames \\fIN\\fR",
+                               "\\-\\-ad\\-fill \\fIRATE\\fR", "\\-\\-window \\fIWxH\\fR"})
         EXPECT_NE(page.find(std::string(".B ") + option), std::string::npos) << option;
+    // Every value has a name a reader understands, not the parser's own.
+    EXPECT_EQ(page.find("TEXT"), std::string::npos);
+    EXPECT_EQ(page.find("FLOAT"), std::string::npos);
+    for (const char* variable : {"VORLIX_DATA_DIR", "VORLIX_ASSETS_DIR", "VORLIX_PROMO_HOST", "VORLIX_OFFLINE"})
+        EXPECT_NE(page.find(std::string(".B ") + variable), std::string::npos) << variable;
     EXPECT_EQ(page.find("write\\-icon"), std::string::npos); // build helpers stay out of the page
 }
 

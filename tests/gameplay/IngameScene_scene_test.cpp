@@ -175,6 +175,7 @@ TEST_F(RunScene, LossCapsCompletionAtNinetyNineRunsItsTimelineAndReplaysTheSameL
     lm().Lose();
     lm().Win(); // ignored once finished
     EXPECT_EQ(Text(lm().m_failedText), "99% COMPLETED");
+    EXPECT_EQ(Text(lm().m_loseTitleText), "SO CLOSE!");
     EXPECT_EQ(Snake::RunCarryOver::Current().score, 0);
     EXPECT_TRUE(Snake::RunCarryOver::Current().isNewRecord);
     EXPECT_EQ(Zuv::UserStorage::Instance()->GetLeaderboard(Zuv::LEADERBOARD::TOP_SCORE), 50);
@@ -203,6 +204,8 @@ TEST_F(RunScene, LossCapsCompletionAtNinetyNineRunsItsTimelineAndReplaysTheSameL
     ASSERT_NE(SDLevelManager::I, old);
     EXPECT_TRUE(lm().m_newRecordText->activeSelf());
     EXPECT_FALSE(Snake::RunCarryOver::Current().isNewRecord);
+    StartRun(); // the new run's score starts below that record: the badge goes
+    EXPECT_FALSE(lm().m_newRecordText->activeSelf());
     ASSERT_TRUE(Snake::RunCarryOver::Current().currentLevelData.has_value());
     EXPECT_EQ(Snake::RunCarryOver::Current().currentLevelData->m_obstacles.size(), layout.m_obstacles.size());
     for (size_t i = 0; i < layout.m_obstacles.size(); ++i) {
@@ -346,6 +349,7 @@ TEST_F(RunScene, LosingBeforeTheFirstRingShowsZero) {
     StartRun();
     lm().Lose();
     EXPECT_EQ(Text(lm().m_failedText), "0% COMPLETED");
+    EXPECT_EQ(Text(lm().m_loseTitleText), "TRY AGAIN!"); // not "SO CLOSE!" at 0 %
     EXPECT_FALSE(Snake::RunCarryOver::Current().isNewRecord); // a score of 0 beats nothing
 }
 

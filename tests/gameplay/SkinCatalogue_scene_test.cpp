@@ -116,6 +116,7 @@ TEST_F(SkinsScene, UnlockConditionsReadThePlayerRecord) {
     data.m_currentLevel = 25;
     EXPECT_FLOAT_EQ(c.GetPercentage(), 1.f);
     EXPECT_TRUE(c.ShouldUnlock());
+    EXPECT_EQ(c.GetProgressString(), "10/10");
     data.m_currentLevel = 4;
     EXPECT_FLOAT_EQ(c.GetPercentage(), 0.4f);
     EXPECT_FALSE(c.ShouldUnlock());
@@ -124,5 +125,7 @@ TEST_F(SkinsScene, UnlockConditionsReadThePlayerRecord) {
     days.ConsecutiveDays = 3;
     data.m_consecutiveDays = 3;
     EXPECT_TRUE(days.ShouldUnlock());
+    EXPECT_EQ(days.GetProgressString(), "3/3");
+    data.m_consecutiveDays = 5;
     EXPECT_EQ(days.GetProgressString(), "3/3");
 }

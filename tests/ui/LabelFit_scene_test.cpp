@@ -196,6 +196,7 @@ protected:
         Snake::SDLevelManager& lm = *Snake::SDLevelManager::I;
         Measure(lm.m_bestScoreText.get(), "HUD_BEST");
         Measure(lm.m_passedLevelText.get(), "HUD_LEVEL_PASSED");
+        Measure(lm.m_loseTitleText.get(), "HUD_TRY_AGAIN");
         Measure(lm.m_player->m_snakeMovement->m_levelUpText.get(), "HUD_GAIN_SIZE");
         auto* board = UIHandler::I()->GetMenu<UILeaderboard>();
         ASSERT_TRUE(board && !board->m_rowTitles.empty());
