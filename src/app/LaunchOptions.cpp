@@ -1,5 +1,7 @@
 #include "app/LaunchOptions.h"
 
+#include <cstdlib>
+
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
@@ -100,6 +102,13 @@ std::string Problem(LaunchOptions& opt, const CLI::App& app) {
     if (!opt.record.empty() && !opt.replay.empty()) return "--record and --replay cannot be combined";
     if (!opt.replay.empty() && opt.autoplay) return "--replay plays the recorded input; drop --autoplay";
     if (opt.adCheck && !opt.autoplay) return "--ad-check taps adverts during --autoplay sessions; add it";
+    opt.testObstacleDis = app.count("--test-obstacle-dis") > 0;
+    if (!opt.testObstacleDisArg.empty()) {
+        char* end = nullptr;
+        opt.testObstacleDisValue = std::strtof(opt.testObstacleDisArg.c_str(), &end);
+        if (*end || !(opt.testObstacleDisValue >= 20 && opt.testObstacleDisValue <= 40))
+            return "--test-obstacle-dis wants a spacing from 20 to 40 (got '" + opt.testObstacleDisArg + "')";
+    }
     if (!opt.record.empty() && (opt.record.back() == '/' || std::filesystem::is_directory(opt.record)))
         return "--record wants a file name, not a folder";
     if (app.count("--data-dir") && opt.dataDir.empty()) return "--data-dir wants a folder name";
@@ -182,6 +191,13 @@ LaunchParse ParseLaunchOptions(int argc, const char* const* argv, std::FILE* out
                    "With --screenshot FILE: write FILE-MOMENT.png the first time each moment happens "
                    "(ready, first-pass, fever, win-panel, lose-panel, level-up; comma-separated)")->type_name("MOMENTS")
         ->needs(shot);
+    app.add_flag("--test-random", opt.testRandom,
+                 "Developer check of the level generator: log each level's length, difficulty and diamonds "
+                 "for levels 1 to 200 and an error for any without a trap ring among its candidates; exit 1 then");
+    app.add_option("--test-obstacle-dis", opt.testObstacleDisArg,
+                   "Developer layout: line one ring of every template up at D units apart (20 to 40 in steps "
+                   "of 2, remembered; without D the remembered spacing, default 20), print one JSON line per ring")
+        ->expected(0, 1);
     app.add_flag("--ad-check", opt.adCheck,
                  "With --autoplay: tap each advert's middle, press keys, then tap its close button once; at "
                  "the end print the counts (ads, closed at the first tap, runs started or frames played "

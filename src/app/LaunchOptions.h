@@ -48,6 +48,10 @@ struct LaunchOptions {
     bool remoteConfigGiven = false; // --remote-config was given: the service does not replace it
     bool serviceRecords = false;    // a session for the service: recorded, so its runs can be replayed
     bool adCheck = false; // developer: tap every advert as a player would and count who got the taps
+    bool testRandom = false;     // developer: the level generator's check over levels 1 to 200
+    bool testObstacleDis = false; // developer: rings lined up at a spacing
+    std::string testObstacleDisArg; // its spacing as given; empty: the remembered one
+    float testObstacleDisValue = -1; // checked: the spacing, or -1 for the remembered one
     std::string difficultyReport; // FROM..TO
     int reportFrom = 0, reportTo = 0; // --difficulty-report, checked
     std::string chart;            // the report's SVG chart

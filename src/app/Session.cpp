@@ -343,11 +343,19 @@ int RunSession(LaunchOptions opt) {
         return opt.dumpLevel >= 0 ? content::LevelDump::DumpLevel(opt.dumpLevel, stdout)
                                   : content::LevelDump::DumpCatalogue(stdout);
     }
+    if (opt.testRandom) {
+        platform::Engine engine;
+        return content::LevelDump::TestRandom();
+    }
     // A session: the content it needs, then a data folder of its own, and only then the save.
     if (int rc = scenes::CheckEssentialContent()) return rc;
     if (!opt.difficultyReport.empty()) return DifficultyReport(opt);
     if (!opt.playLevel.empty() && !scenes::PreparePlayLevel(opt.playLevel)) return 1;
     if (int rc = scenes::OpenDataFolder(opt.ephemeral && opt.playLevel.empty())) return rc;
+    if (opt.testObstacleDis) { // remembers its spacing in the preferences of the data folder
+        platform::Engine engine;
+        return content::LevelDump::TestObstacleDis(opt.testObstacleDisValue, stdout);
+    }
     if (opt.serviceRecords) {
         if (opt.record.empty())
             opt.record = platform::Files::Join(platform::Paths::PersistentDataPath(), scenes::SERVICE_RECORDING);

@@ -10,6 +10,10 @@
 #include "gameplay/SDLevelEntity.h"
 #include "gameplay/SDObstacle.h"
 #include "gameplay/SDObstacleResources.h"
+#include "gameplay/TestObstacleDis.h"
+#include "gameplay/TestRandom.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/core/GameObject.h"
 
 namespace content {
@@ -63,6 +67,40 @@ int LevelDump::DumpCatalogue(std::FILE* out) {
     for (size_t i = 0; i < res->m_obstacles.size(); ++i)
         if (res->m_obstacles[i]) line(res->m_obstacles[i].get(), res->GetPrefabByIndex(static_cast<int>(i))->name());
     if (res->m_finishObstacle) line(res->m_finishObstacle.get(), res->GetPrefabByIndex(-1)->name());
+    return 0;
+}
+
+int LevelDump::TestRandom() {
+    auto* res = LoadCatalogue(stderr);
+    if (!res) return 1;
+    platform::Log::SetEnabled(true);
+    const int missing = Snake::TestRandom::Run(*res);
+    platform::Log::SetEnabled(false);
+    return missing > 0 ? 1 : 0;
+}
+
+int LevelDump::TestObstacleDis(float dis, std::FILE* out) {
+    auto* res = LoadCatalogue(stderr);
+    if (!res) return 1;
+    auto* tool = platform::GameObject::Create("TestObstacleDis")->AddComponent<Snake::TestObstacleDis>();
+    tool->m_startMarker = &platform::GameObject::Create("Start")->transform();
+    std::vector<std::string> names;
+    for (size_t i = 0; i < res->m_obstacles.size(); ++i) {
+        const platform::Prefab* prefab = res->GetPrefabByIndex(static_cast<int>(i));
+        platform::GameObject* ring = prefab ? platform::Instantiate(*prefab) : nullptr;
+        if (!ring) continue;
+        tool->m_obstacles.emplace_back(&ring->transform());
+        names.push_back(prefab->name());
+    }
+    if (dis >= 0)
+        tool->SetDistance(dis);
+    else
+        tool->Layout();
+    for (size_t i = 0; i < names.size(); ++i) {
+        nlohmann::json j{{"ring", i}, {"template", names[i]}, {"z", tool->m_obstacles[i]->position().z},
+                         {"spacing", tool->m_dis}};
+        std::fprintf(out, "%s\n", j.dump().c_str());
+    }
     return 0;
 }
 

@@ -11,6 +11,12 @@ public:
     // generated one, with "designed": true or false. Returns the exit code (1 when it cannot be built).
     static int DumpLevel(int id, std::FILE* out);
     static int DumpCatalogue(std::FILE* out);
+    // `--test-random`: the generator check over levels 1 to 200 on the engine log (switched on for it);
+    // exit 1 when a level has no trap template among its candidates.
+    static int TestRandom();
+    // `--test-obstacle-dis`: one ring of every template lined up at `dis` (stored as the remembered
+    // spacing), or at the remembered spacing when `dis` < 0; one JSON line per ring.
+    static int TestObstacleDis(float dis, std::FILE* out);
 };
 
 } // namespace content

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "content/BrokenPiecesMotion.h"
+#include "content/BrokenPiecesSet.h"
+#include "gameplay/GravityObj.h"
 #include "content/ProceduralMeshes.h"
 #include "content/TubeGeometry.h"
 #include "gameplay/RotLimitObjBehaviour.h"
@@ -138,7 +139,8 @@ MaterialPtr RingRecipes::BrokenMaterial() {
 
 std::shared_ptr<const platform::Prefab> RingRecipes::BrokenPieces() {
     static auto prefab = std::make_shared<const platform::Prefab>("BrokenPieces", [](GameObject& root) {
-        static MeshPtr chunk = ProceduralMeshes::Box(Vector3(0.9f, 0.9f, 0.6f));
+        const Vector3 size(0.9f, 0.9f, 0.6f);
+        static MeshPtr chunk = ProceduralMeshes::Box(size);
         const int n = 16;
         for (int i = 0; i < n; ++i) {
             float roll = 360.f * static_cast<float>(i) / n;
@@ -146,8 +148,14 @@ std::shared_ptr<const platform::Prefab> RingRecipes::BrokenPieces() {
             piece->transform().SetLocalPosition(G::DirectionAt(roll) * ((G::RING_INNER_RADIUS + G::RING_OUTER_RADIUS) / 2));
             piece->transform().SetLocalEulerAngles(Vector3(0, 0, roll));
             piece->AddComponent<platform::MeshRenderer>(chunk, BrokenMaterial());
+            piece->AddComponent<platform::BoxCollider>(size);
+            auto* body = piece->AddComponent<platform::Rigidbody>();
+            body->SetUseGravity(false);
+            auto* loose = piece->AddComponent<Snake::GravityObj>();
+            loose->m_rigidBody = body;
+            loose->m_transform = &piece->transform();
         }
-        root.AddComponent<BrokenPiecesMotion>();
+        root.AddComponent<BrokenPiecesSet>();
     });
     return prefab;
 }

@@ -59,6 +59,8 @@ TEST(LaunchOptions, RefusesEachBadCombinationWithOneLine) {
         {{"--record", "a", "--replay", "b"}, "--record and --replay cannot be combined"},
         {{"--replay", "b", "--autoplay"}, "--replay plays the recorded input; drop --autoplay"},
         {{"--ad-check"}, "--ad-check taps adverts during --autoplay sessions; add it"},
+        {{"--test-obstacle-dis", "41"}, "--test-obstacle-dis wants a spacing from 20 to 40 (got '41')"},
+        {{"--test-obstacle-dis", "2x"}, "--test-obstacle-dis wants a spacing from 20 to 40"},
         {{"--record", "runs/"}, "--record wants a file name, not a folder"},
         {{"--record", folder}, "--record wants a file name, not a folder"},
         {{"--data-dir", ""}, "--data-dir wants a folder name"},

@@ -29,11 +29,12 @@ port="$(sed -n 's/^PORT //p' "$dir/port")"
 
 ads_of() { sed -E 's/.*"ads":([0-9]+)\}$/\1/' <<< "$1" | tr '\n' ' '; }
 
-out="$("$bin" --headless --autoplay=bad --runs 6 --ad-latency 0 --data-dir "$dir/data" --log \
+# A seventh run (no advert) lets the sixth's close land before the session ends.
+out="$("$bin" --headless --autoplay=bad --runs 7 --ad-latency 0 --data-dir "$dir/data" --log \
     --remote-config "http://127.0.0.1:$port/remote.json" 2> "$dir/log")"
 echo "$out"
-[ "$(wc -l <<< "$out")" -eq 6 ] || fail "expected 6 JSON lines"
-[ "$(ads_of "$out")" = "0 1 0 1 0 1 " ] || fail "interstitials per run: $(ads_of "$out")"
+[ "$(wc -l <<< "$out")" -eq 7 ] || fail "expected 7 JSON lines"
+[ "$(ads_of "$out")" = "0 1 0 1 0 1 0 " ] || fail "interstitials per run: $(ads_of "$out")"
 opened="$(grep -c 'HandleInterstitialOpened event received' "$dir/log" || true)"
 closed="$(grep -c 'HandleInterstitialClosed event received' "$dir/log" || true)"
 [ "$opened" -eq 3 ] && [ "$closed" -eq 3 ] || fail "3 shown, heard opened $opened and closed $closed"

@@ -1,7 +1,11 @@
 // The track in a headless scene: layout, waking, passing, moving out, recycling and recolouring.
 #include <gtest/gtest.h>
 
-#include "content/BrokenPiecesMotion.h"
+#include <cmath>
+
+#include "content/BrokenPiecesSet.h"
+#include "gameplay/GravityObj.h"
+#include "platform/physics/Rigidbody.h"
 #include "content/RingRecipes.h"
 #include "content/TrackRecipe.h"
 #include "gameplay/FakeRun.h"
@@ -129,7 +133,7 @@ TEST_F(LevelTrack, TouchedRingsPassWithoutScoreAndFeverBurnsTheRest) {
     run->perfectCount = 4;
     ASSERT_FALSE(track->m_currentObs.empty());
     SDObstacle* next = track->m_currentObs.front().get();
-    auto flying = [] { return platform::Engine::Current().FindObjectsOfType<content::BrokenPiecesMotion>().size(); };
+    auto flying = [] { return platform::Engine::Current().FindObjectsOfType<content::BrokenPiecesSet>().size(); };
     const size_t objects = platform::Engine::Current().objectCount();
     ASSERT_EQ(flying(), 0u);
     while (z < next->transform().position().z + 1) Frame(z += 0.5f);
@@ -137,19 +141,36 @@ TEST_F(LevelTrack, TouchedRingsPassWithoutScoreAndFeverBurnsTheRest) {
     EXPECT_EQ(run->sounds.back(), "FireBurn");
     EXPECT_EQ(run->fireColorCalls.back(), true) << "burnt through, not hit";
     ASSERT_EQ(flying(), 1u) << "broken pieces flew off";
-    auto* pieces = platform::Engine::Current().FindObjectOfType<content::BrokenPiecesMotion>();
+    auto* pieces = platform::Engine::Current().FindObjectOfType<content::BrokenPiecesSet>();
     EXPECT_LT(glm::distance(pieces->transform().position(), next->transform().position()), 3.f)
         << "they start where the ring was";
     EXPECT_EQ(platform::Engine::Current().objectCount(), objects) << "a pooled copy, not a new object";
 
-    // Their time up, they are switched off for the next ring to reuse, laid out as they were made.
+    // One push flings each piece back along the track, free of gravity, spinning about the track axis.
     const platform::Vector3 home = pieces->transform().GetChild(0)->localPosition();
+    const float headZ = z;
+    Frame(z);
+    Frame(z);
+    for (platform::Transform* piece : pieces->transform().children()) {
+        auto* body = piece->gameObject().GetComponent<platform::Rigidbody>();
+        ASSERT_NE(body, nullptr);
+        EXPECT_FALSE(body->useGravity());
+        EXPECT_LT(body->velocity().z, -10.f) << piece->gameObject().name();
+        EXPECT_NEAR(body->velocity().y, 0.f, 0.5f) << "nothing pulls it down";
+        const platform::Vector3 spin = body->angularVelocity();
+        EXPECT_GT(std::abs(spin.z), 1.f);
+        EXPECT_NEAR(spin.x, 0.f, 1e-3f);
+        EXPECT_NEAR(spin.y, 0.f, 1e-3f);
+    }
+    // Each switches itself off at the begin marker; then the copy goes back for the next ring to reuse.
     for (int i = 0; i < 120 && flying() > 0; ++i) Frame(z);
     EXPECT_EQ(flying(), 0u);
+    for (platform::Transform* piece : pieces->transform().children())
+        EXPECT_LE(piece->position().z, headZ - 23 + 1.f) << "switched off at the marker, not before";
     SDObstacle* third = track->m_currentObs.front().get();
     while (z < third->transform().position().z + 1) Frame(z += 0.5f);
     ASSERT_EQ(flying(), 1u);
-    EXPECT_EQ(platform::Engine::Current().FindObjectOfType<content::BrokenPiecesMotion>(), pieces);
+    EXPECT_EQ(platform::Engine::Current().FindObjectOfType<content::BrokenPiecesSet>(), pieces);
     EXPECT_LT(glm::distance(pieces->transform().position(), third->transform().position()), 3.f);
     EXPECT_LT(glm::distance(pieces->transform().GetChild(0)->localPosition(), home), 0.5f)
         << "thrown afresh from the ring's shape, not from where they fell";
