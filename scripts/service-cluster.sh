@@ -10,7 +10,8 @@
 #   scripts/service-cluster.sh front N [--dir DIR]   # replaces the servers and nginx with N servers
 #   scripts/service-cluster.sh restart-pg | kill-server I | start-server I   [--dir DIR]
 #
-# --port is nginx's port (the service's address); servers, PostgreSQL and Redis take free ports.
+# --port is nginx's port (the service's address; a free one by default); servers, PostgreSQL and
+# Redis take free ports.
 # --server-args "..." adds options to every server; --pin puts server I on core I-1 (benchmarks).
 set -euo pipefail
 
@@ -20,7 +21,7 @@ DIR="${TMPDIR:-/tmp}/vorlix-cluster"
 SERVERS=2
 REDIS_CLUSTER=0
 NGINX=1
-PORT=8088
+PORT=""
 PG_MEMORY=256
 BIN="$HERE/build/release/vorlix-server"
 SERVER_ARGS=""
@@ -45,10 +46,13 @@ PGBIN="$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -1)"
 # PostgreSQL refuses to run as root: as root the databases run as the system's postgres user.
 if [ "$(id -u)" -eq 0 ]; then AS=(runuser -u postgres --); DBUSER=postgres; else AS=(); DBUSER="$(id -un)"; fi
 
+# A port below the kernel's range for outgoing connections (a load run leaves thousands of those
+# in TIME_WAIT, and binding a port one of them holds fails) that nothing listens on.
 free_port() {
-  local p
+  local p low
+  low=$(awk '{print $1}' /proc/sys/net/ipv4/ip_local_port_range 2>/dev/null || echo 32768)
   while :; do
-    p=$(( 20000 + RANDOM % 40000 ))
+    p=$(( 10000 + RANDOM % (low - 10000) ))
     if ! (exec 3<>/dev/tcp/127.0.0.1/$p) 2>/dev/null; then echo "$p"; return; fi
   done
 }
@@ -117,7 +121,8 @@ server_start() { # INDEX
   [ "$(env_get PIN)" = 1 ] && pin=(taskset -c "$((i - 1))")
   mkdir -p "$DIR/server-$i"
   # shellcheck disable=SC2046 # the extra options are words
-  "${pin[@]}" "$BIN" --postgres "$(env_get PG_URL)" --redis "$(env_get REDIS_URL)" --listen "127.0.0.1:$port" \
+  local bin; bin=$(env_get BIN); bin=${bin:-$BIN}
+  "${pin[@]}" "$bin" --postgres "$(env_get PG_URL)" --redis "$(env_get REDIS_URL)" --listen "127.0.0.1:$port" \
     $(env_get SERVER_ARGS) >>"$DIR/server-$i/log" 2>&1 &
   echo "$!" >"$DIR/server-$i/pid"
   record "server-$i" "$!" front-pids
@@ -161,7 +166,9 @@ case "$CMD" in
     rm -rf "$DIR"; mkdir -p "$DIR"; : >"$DIR/pids"; : >"$DIR/env"
     trap 'echo "service-cluster: start failed, stopping what started" >&2; "$0" down --dir "$DIR"' ERR
     { echo "SERVERS=$SERVERS"; echo "PIN=$PIN"; echo "SERVER_ARGS=$SERVER_ARGS"; echo "NGINX=$NGINX"
-      echo "PORT=$PORT"; } >>"$DIR/env"
+      echo "PORT=$PORT"; echo "BIN=$BIN"; } >>"$DIR/env"
+    [ -n "$PORT" ] || PORT=$(free_port)
+    sed -i "s/^PORT=.*/PORT=$PORT/" "$DIR/env"
     pg_up
     redis_up
     front_up "$SERVERS"

@@ -1,5 +1,6 @@
 // A bounded numeric stat: minimum, maximum and current value.
-// Not reached by the game's flow; kept for completeness.
+// Not reached by the game's flow (see docs/unreached.md); it would serve a bounded meter, such as lives or
+// energy in a game mode that has them.
 #pragma once
 
 namespace Zuv {

@@ -5,6 +5,7 @@
 #include <string>
 #include <typeinfo>
 
+#include "platform/core/Assert.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 
@@ -41,6 +42,7 @@ public:
         if (!_instance) {
             auto found = platform::FindObjectsOfType<T>();
             _instance = found.empty() ? nullptr : found.front();
+            VORLIX_ASSERT(found.size() <= 1 && "a singleton's component exists once");
             if (found.size() > 1) {
                 Log::Error("[Singleton] Something went really wrong  - there should never be more than 1 "
                            "singleton! Reopening the scene might fix it.");

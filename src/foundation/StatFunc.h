@@ -1,7 +1,8 @@
 // A weighted random chooser with memory: a result's weight moves from m_fWeight to m_fWeightEnd
 // as time passes, or draws pass, since it was last chosen, so recent picks become less (or more)
 // likely. Draws come from the engine's shared random source; time from StatClock.
-// Not reached by the game's flow; kept for completeness.
+// Not reached by the game's flow (see docs/unreached.md); it would serve a level generator that makes
+// recent picks of a ring kind less likely.
 #pragma once
 #include <algorithm>
 #include <cmath>

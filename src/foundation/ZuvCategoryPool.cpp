@@ -1,5 +1,6 @@
 #include "foundation/ZuvCategoryPool.h"
 
+#include "platform/core/Assert.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 
@@ -14,7 +15,9 @@ void ZuvCategoryPool::SetUp(bool /*editor*/) {
         auto* pool = child->gameObject().GetComponent<ZuvObjectPool>();
         if (!pool) continue;
         const std::string& name = pool->m_template.name();
-        if (!m_pools.emplace(name, platform::Ref<ZuvObjectPool>(pool)).second)
+        const bool first = m_pools.emplace(name, platform::Ref<ZuvObjectPool>(pool)).second;
+        VORLIX_ASSERT(first && "one pool per template under a category pool");
+        if (!first)
             Log::Error(Str("[ZuvCategoryPool] Two pools of template '", name, "' under ", gameObject().name(),
                            "; the first is used"));
     }
@@ -37,6 +40,7 @@ void ZuvCategoryPool::CreatePools() {
 
 ZuvObjectPool* ZuvCategoryPool::Find(std::string_view category) {
     auto it = m_pools.find(category);
+    VORLIX_ASSERT(it != m_pools.end() && it->second && "a category is asked for only when its pool exists");
     if (it == m_pools.end() || !it->second) {
         Log::Error(Str("[ZuvCategoryPool] Unknown category '", category, "' in ", gameObject().name()));
         return nullptr;

@@ -1,5 +1,6 @@
 // A group of object pools, one per template, addressed by the template's name.
-// Not reached by the game's flow; kept for completeness.
+// Not reached by the game's flow (see docs/unreached.md); it would serve a scene that reuses several
+// prefabs by name instead of creating them.
 #pragma once
 #include "foundation/PreSet.h"
 #include <map>
@@ -24,8 +25,8 @@ public:
     void SetUp(bool editor) override;
     // Replaces every child with one fresh pool per template, then indexes them.
     void CreatePools();
-    // Get() / Return(o) on the pool of that template name; an unknown name is logged as an error
-    // and gives no object.
+    // Get() / Return(o) on the pool of that template name. An unknown name is a broken contract:
+    // asserted where contracts are checked, otherwise logged as an error, giving no object.
     platform::GameObject* Get(std::string_view category);
     void Return(std::string_view category, platform::GameObject* o);
 

@@ -1,6 +1,7 @@
 // Easing curves in normalised form (progress 0..1 in, eased 0..1 out) for effect and interface motion,
 // and a dispatcher that picks a curve and direction by number, as effects authored as data name them.
-// Not reached by the game's flow; kept for completeness.
+// Not reached by the game's flow (see docs/unreached.md); it would serve effects authored as data that
+// name their easing curve by number.
 #pragma once
 
 namespace MovHelper {

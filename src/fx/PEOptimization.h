@@ -1,5 +1,6 @@
 // Cuts the particle budgets of every system under its object once, so dense effects cost less.
-// Not reached by the game's flow; kept for completeness.
+// Not reached by the game's flow (see docs/unreached.md); it would serve a low-end device setting that
+// makes dense particle effects cheaper.
 #pragma once
 #include "platform/core/Component.h"
 #include "platform/core/Transform.h"

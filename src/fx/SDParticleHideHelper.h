@@ -1,6 +1,7 @@
 // Ends the particles of a trail that fall behind a marker or into a box (the snake's own body), and
 // keeps the system on the object it follows.
-// Not reached by the game's flow; kept for completeness.
+// Not reached by the game's flow (see docs/unreached.md); it would serve a particle trail behind the snake
+// that must not show through its body.
 #pragma once
 #include <vector>
 

@@ -1,5 +1,6 @@
 // Slides an object in from an offset each time it is switched on, after an optional delay.
-// Not reached by the game's flow; kept for completeness.
+// Not reached by the game's flow (see docs/unreached.md); it would serve menu parts that slide in whenever
+// they are shown.
 #pragma once
 #include "platform/core/Component.h"
 #include "platform/math/Math.h"

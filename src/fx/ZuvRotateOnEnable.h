@@ -1,5 +1,6 @@
 // Flips an object up into view each time it is switched on (0.4 s at speed 1), after an optional delay.
-// Not reached by the game's flow; kept for completeness.
+// Not reached by the game's flow (see docs/unreached.md); it would serve panels that flip into view
+// whenever they are shown.
 #pragma once
 #include "platform/core/Component.h"
 

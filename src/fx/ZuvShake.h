@@ -1,6 +1,7 @@
 // A squash-and-stretch pulse: two beats per 0.6 s that fade out over one second; the caller applies the
 // returned scale each frame.
-// Not reached by the game's flow; kept for completeness.
+// Not reached by the game's flow (see docs/unreached.md); it would serve a pulsing button or icon, such as
+// a reward that waits to be taken.
 #pragma once
 #include "platform/math/Math.h"
 

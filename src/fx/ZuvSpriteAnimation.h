@@ -1,6 +1,7 @@
 // A flipbook: shows its sprites in turn, a fixed time each; without looping it switches itself off after
 // the last one (which stays shown).
-// Not reached by the game's flow; kept for completeness.
+// Not reached by the game's flow (see docs/unreached.md); it would serve flipbook animations drawn as
+// frames, such as a spinner.
 #pragma once
 #include <vector>
 

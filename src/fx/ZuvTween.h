@@ -1,5 +1,6 @@
 // Easing curves in the (time, begin, change, duration) form: at t = 0 the value is b, at t = d it is b + c.
-// Not reached by the game's flow; kept for completeness.
+// Not reached by the game's flow (see docs/unreached.md); it would serve tweens written in the time,
+// begin, change, duration form.
 #pragma once
 
 namespace Zuv::Tween {

@@ -1,6 +1,7 @@
 // Fits a camera to any screen shape: keeps a horizontal field of view by recomputing the vertical one on
 // resize, smooths an extra field of view toward a target and computes a decaying shake offset.
-// Not reached by the game's flow; kept for completeness.
+// Not reached by the game's flow (see docs/unreached.md); it would serve screens of other shapes (tablets,
+// landscape) and a camera shake on hits.
 #pragma once
 #include "platform/math/Math.h"
 #include "ui/OnScreenResize.h"

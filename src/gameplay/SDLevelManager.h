@@ -56,7 +56,7 @@ public:
     static std::function<void(const RunReport&)>& OnRunFinished();
 
     // Runs before the scene's other components so that they find I.
-    int ExecutionOrder() const override { return -100; }
+    int ExecutionOrder() const override { return static_cast<int>(platform::ComponentOrder::RunController); }
 
     void Awake() override;
     void OnEnable() override;

@@ -1,6 +1,7 @@
 // A second pointer tracker of the head's kind that can report positions as world points 10 units in
 // front of the main camera.
-// Not reached by the game's flow; kept for completeness.
+// Not reached by the game's flow (see docs/unreached.md); it would serve steering toward a touched point
+// in the world instead of by sideways drags.
 #pragma once
 #include "platform/math/Math.h"
 

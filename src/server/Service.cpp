@@ -2,6 +2,9 @@
 
 #include <httplib.h>
 #include <spdlog/spdlog.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 
 #include <charconv>
@@ -157,6 +160,13 @@ void Service::Routes() {
     http.set_write_timeout(10);
     http.set_keep_alive_timeout(5);
     http.set_keep_alive_max_count(1000);
+    // Headers and body leave in separate writes: with Nagle on, each kept-alive answer waits for the
+    // peer's delayed ACK (~40 ms). Accepted sockets inherit the option from the listening one.
+    http.set_socket_options([](socket_t sock) {
+        int on = 1;
+        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    });
     // The largest body any route takes; each route checks its own, smaller cap.
     http.set_payload_max_length(MAX_REPLAY_BYTES + 4096);
     if (m_options.accessLog)

@@ -1,6 +1,7 @@
 // Carries the corner banner's video along with a point of the scene: every frame the banner's video
 // holder takes this marker's screen position, rotation and scale.
-// Not reached by the game's flow; kept for completeness.
+// Not reached by the game's flow (see docs/unreached.md); it would serve a cross-promotion video banner
+// that moves with a point of the 3D scene.
 #pragma once
 #include "platform/core/Component.h"
 

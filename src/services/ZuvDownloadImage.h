@@ -1,6 +1,7 @@
 // Downloads an image into a texture, caching its bytes in the cache folder as "<fileName>.png" and
 // reading the cached file instead of the network when it is there.
-// Not reached by the game's flow; kept for completeness.
+// Not reached by the game's flow (see docs/unreached.md); it would serve cross-promotion or news pages
+// that show downloaded pictures.
 #pragma once
 #include <string>
 

@@ -1,6 +1,7 @@
 // Invisible placement helpers: a marker hides its own renderer on its first frame; a screen marker keeps
 // itself at the middle of one screen edge, a fixed depth in front of the main camera.
-// Not reached by the game's flow; kept for completeness.
+// Not reached by the game's flow (see docs/unreached.md); it would serve objects placed at a screen edge,
+// such as spawn points just off screen.
 #pragma once
 #include "platform/core/Component.h"
 #include "platform/math/Math.h"

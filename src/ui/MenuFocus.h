@@ -35,7 +35,7 @@ public:
     static UIPage* ScopePage();
 
     // Before the pages, so that a back key that only hid the ring reaches no page.
-    int ExecutionOrder() const override { return -60; }
+    int ExecutionOrder() const override { return static_cast<int>(platform::ComponentOrder::MenuFocus); }
     void Awake() override;
     void Update() override;
     void LateUpdate() override;

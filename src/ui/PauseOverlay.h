@@ -19,7 +19,7 @@ public:
     platform::GameObject* overlay() const { return m_overlay.get(); }
 
     // Early, so that the frame in which focus is lost already stands still for everything else.
-    int ExecutionOrder() const override { return -90; }
+    int ExecutionOrder() const override { return static_cast<int>(platform::ComponentOrder::PauseOverlay); }
     void Awake() override;
     void Update() override;
     void OnDestroy() override;

@@ -1,5 +1,6 @@
 // Keeps an image's sprite aspect ratio inside the box it had at creation by scaling the element.
-// Not reached by the game's flow; kept for completeness.
+// Not reached by the game's flow (see docs/unreached.md); it would serve images that must keep their
+// aspect ratio in stretched layouts.
 #pragma once
 #include "platform/core/Object.h"
 #include "platform/math/Math.h"

@@ -1,5 +1,6 @@
 // Keeps a list's frame as wide as its content minus one item plus an extra, never under a minimum.
-// Not reached by the game's flow; kept for completeness.
+// Not reached by the game's flow (see docs/unreached.md); it would serve horizontal lists whose frame
+// grows with their items.
 #pragma once
 #include "platform/core/Object.h"
 #include "platform/core/GameObject.h"

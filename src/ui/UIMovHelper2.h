@@ -1,5 +1,5 @@
 // A slide helper that steps itself every frame (parts not driven by a page).
-// Not reached by the game's flow; kept for completeness.
+// Not reached by the game's flow (see docs/unreached.md); it would serve sliding parts that no page drives.
 #pragma once
 #include "platform/core/Component.h"
 #include "platform/math/Math.h"

@@ -1,5 +1,6 @@
 // Sizes an element to the distance between two markers along one axis.
-// Not reached by the game's flow; kept for completeness.
+// Not reached by the game's flow (see docs/unreached.md); it would serve bars and frames that span two
+// anchors.
 #pragma once
 #include "platform/core/Object.h"
 #include "platform/ui/Canvas.h"

@@ -1,5 +1,6 @@
 // Gives an image a nine-slice copy of its sprite with the given border, so it stretches cleanly.
-// Not reached by the game's flow; kept for completeness.
+// Not reached by the game's flow (see docs/unreached.md); it would serve stretchable panel art made from
+// small sprites.
 #pragma once
 #include "platform/core/Component.h"
 #include "platform/math/Math.h"

@@ -1,5 +1,6 @@
 // Marks an object as belonging to one phone platform: iOS-only objects switch themselves off here.
-// Not reached by the game's flow; kept for completeness.
+// Not reached by the game's flow (see docs/unreached.md); it would serve objects shown on one phone
+// platform only, in an iOS build.
 #pragma once
 #include "platform/core/GameObject.h"
 

@@ -45,11 +45,13 @@ TEST_F(SingletonTest, FoundInSceneDuplicatesReportedDestroyedNeverReturns) {
     EXPECT_EQ(Service::Instance(), placed);
     EXPECT_EQ(lines.back().second, "[Singleton] Using instance already created: placed");
 
+#ifndef VORLIX_ASSERTS // where contracts are checked, a duplicate stops the program (Contracts_scene_test)
     Zuv::ResetAllSingletons();
     GameObject::Create("second")->AddComponent<Service>();
     Service::Instance();
     EXPECT_EQ(lines.back().first, LogLevel::Error);
     EXPECT_FALSE(Service::Flags().bInstalled) << "a duplicate leaves bInstalled unchanged";
+#endif
 
     DestroyImmediate(&placed->gameObject());
     EXPECT_TRUE(Service::Flags().applicationIsQuitting);

@@ -202,6 +202,7 @@ TEST_F(PoolTest, CategoryPoolAddressesPoolsByTemplateName) {
     EXPECT_NE(cat->Get("Cube"), nullptr);
     EXPECT_TRUE(errors.empty());
 
+#ifndef VORLIX_ASSERTS // where contracts are checked, these stop the program (Contracts_scene_test)
     EXPECT_EQ(cat->Get("Nope"), nullptr);
     cat->Return("ball", b); // names compare exactly
     ASSERT_EQ(errors.size(), 2u);
@@ -215,4 +216,5 @@ TEST_F(PoolTest, CategoryPoolAddressesPoolsByTemplateName) {
     EXPECT_EQ(indexed->m_pools.size(), 1u);
     EXPECT_EQ(indexed->m_pools.at("Ball").get(), first);
     EXPECT_EQ(errors.size(), 3u);
+#endif
 }

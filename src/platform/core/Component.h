@@ -6,6 +6,7 @@
 
 #include "platform/core/Object.h"
 #include "platform/core/Routine.h"
+#include "platform/core/SystemOrder.h"
 
 namespace platform {
 
@@ -32,7 +33,7 @@ public:
     T* GetComponent() const;
 
     // Lower runs earlier within each phase; ties run in creation order. Read once when added.
-    virtual int ExecutionOrder() const { return 0; }
+    virtual int ExecutionOrder() const { return static_cast<int>(ComponentOrder::Default); }
 
     // Lifecycle hooks (empty by default).
     virtual void Awake() {}

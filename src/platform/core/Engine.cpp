@@ -140,12 +140,14 @@ void Engine::FixedPhase() {
 
 template <class F> void Engine::ForEach(std::vector<Component*>& list, F&& f) {
     // Index loop: hooks may add components (they land in m_newComponents, not in this list).
+    ++m_walkingComponents;
     for (size_t i = 0; i < list.size(); ++i) {
         Component* c = list[i];
         if (c->m_destroyed || !c->m_started || !c->m_enabled || !c->m_gameObject->m_activeInHierarchy)
             continue;
         f(c);
     }
+    --m_walkingComponents;
 }
 
 void Engine::RegisterComponent(Component& c) {
@@ -165,6 +167,7 @@ void Engine::RegisterComponent(Component& c) {
 }
 
 void Engine::MergeNewComponents() {
+    VORLIX_ASSERT(m_walkingComponents == 0 && "update lists change only between walks");
     if (m_newComponents.empty()) return;
     auto insert = [](std::vector<Component*>& list, Component* c) {
         list.insert(std::upper_bound(list.begin(), list.end(), c, RunsBefore), c);
@@ -210,6 +213,7 @@ void Engine::RunStarts() {
 }
 
 void Engine::CompactLists() {
+    VORLIX_ASSERT(m_walkingComponents == 0 && "update lists change only between walks");
     if (!m_listsDirty) return;
     auto dead = [](Component* c) { return c->m_destroyed; };
     for (auto* list : {&m_updaters, &m_fixedUpdaters, &m_lateUpdaters, &m_startQueue, &m_newComponents})

@@ -167,6 +167,10 @@ private:
     double m_fixedAccumulator = 0;
     bool m_listsDirty = false;
     bool m_quitting = false;
+    // Locks while a list is walked and hooks run: the update lists are merged and compacted only
+    // between walks, and no object leaves the object list while messages go through it.
+    int m_walkingComponents = 0;
+    bool m_walkingObjects = false;
     Clock m_clock;
     struct OwnedState {
         const void* key;

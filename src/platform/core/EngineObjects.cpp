@@ -77,6 +77,7 @@ void Engine::RunDeferredDestroys() {
 
 void Engine::DestroyComponentNow(Component& c) {
     if (c.m_destroyed) return;
+    VORLIX_ASSERT(!m_walkingObjects && "objects are destroyed later, not while application messages go out");
     if (c.m_onEnableCalled) {
         c.m_onEnableCalled = false;
         c.OnDisable();
@@ -99,6 +100,7 @@ void Engine::DestroyComponentNow(Component& c) {
 
 void Engine::DestroyObjectNow(GameObject& go) {
     if (go.m_destroyed) return;
+    VORLIX_ASSERT(!m_walkingObjects && "objects are destroyed later, not while application messages go out");
     go.m_destroyed = true;
     for (size_t i = 0; i < go.m_components.size(); ++i) {
         Component* c = go.m_components[i].get();
@@ -169,22 +171,26 @@ std::vector<GameObject*> Engine::FindGameObjectsWithTag(std::string_view tag) co
 }
 
 void Engine::SendApplicationPause(bool paused) {
+    m_walkingObjects = true;
     for (size_t i = 0; i < m_objects.size(); ++i) {
         GameObject* go = m_objects[i].get();
         if (go->m_scene == PROTOTYPE_SCENE || !go->activeInHierarchy()) continue;
         for (size_t j = 0; j < go->m_components.size(); ++j)
             if (go->m_components[j]->isActiveAndEnabled()) go->m_components[j]->OnApplicationPause(paused);
     }
+    m_walkingObjects = false;
 }
 
 void Engine::SendApplicationQuit() {
     m_quitting = true;
+    m_walkingObjects = true;
     for (size_t i = 0; i < m_objects.size(); ++i) {
         GameObject* go = m_objects[i].get();
         if (go->m_scene == PROTOTYPE_SCENE || !go->activeInHierarchy()) continue;
         for (size_t j = 0; j < go->m_components.size(); ++j)
             if (go->m_components[j]->isActiveAndEnabled()) go->m_components[j]->OnApplicationQuit();
     }
+    m_walkingObjects = false;
 }
 
 } // namespace platform

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/Assert.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 
@@ -24,6 +25,7 @@ const SceneDef* SceneManager::FindDef(std::string_view name) const {
 }
 
 void SceneManager::LoadScene(const std::string& name, LoadSceneMode mode) {
+    VORLIX_ASSERT(FindDef(name) && "scenes are loaded by registered names only");
     if (!FindDef(name)) {
         Log::Error(Str("Scene '", name, "' is not registered"));
         return;
@@ -37,6 +39,7 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& 
     auto op = std::make_shared<AsyncOperation>();
     op->m_scene = name;
     op->m_mode = mode;
+    VORLIX_ASSERT(FindDef(name) && "scenes are loaded by registered names only");
     if (!FindDef(name)) {
         Log::Error(Str("Scene '", name, "' is not registered"));
         op->m_done = true; // nothing to wait for; progress stays 0
@@ -48,6 +51,7 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& 
 
 void SceneManager::LoadSceneNow(const std::string& name, LoadSceneMode mode) {
     const SceneDef* def = FindDef(name);
+    VORLIX_ASSERT(def && "scenes are loaded by registered names only");
     if (!def) {
         Log::Error(Str("Scene '", name, "' is not registered"));
         return;

@@ -11,4 +11,13 @@ enum class SystemOrder : int {
     Render = 1000,   // Renderer: draws after every other system has had its Render
 };
 
+// Where a component runs within each phase among the other components (lower first, ties in creation
+// order); the ones that must run ahead of the rest name their place here.
+enum class ComponentOrder : int {
+    RunController = -100, // before the scene's other components, so that they find the live run
+    PauseOverlay = -90,   // the frame in which focus is lost already stands still for everything else
+    MenuFocus = -60,      // before the pages, so that a back key that only hid the focus ring reaches none
+    Default = 0,
+};
+
 } // namespace platform

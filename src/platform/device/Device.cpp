@@ -9,28 +9,21 @@
 #include <string_view>
 
 #include "platform/core/Log.h"
+#include "platform/core/ServiceSlot.h"
 
 namespace platform {
 
-namespace {
-std::unique_ptr<Device>& Slot() {
-    static std::unique_ptr<Device> device;
-    return device;
-}
-} // namespace
-
 Device& Device::Get() {
-    auto& d = Slot();
-    if (!d) {
-        d = std::make_unique<Device>();
+    return ServiceSlot<Device>::Get([] {
+        auto d = std::make_unique<Device>();
         const char* off = std::getenv("VORLIX_OFFLINE");
         d->m_offline = off && std::strcmp(off, "1") == 0;
-    }
-    return *d;
+        return d;
+    });
 }
 
 void Device::Set(std::unique_ptr<Device> device) {
-    Slot() = std::move(device);
+    ServiceSlot<Device>::Set(std::move(device));
 }
 
 namespace {

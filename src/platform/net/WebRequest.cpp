@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/core/FrameStamp.h"
 #include "platform/core/Time.h"
 #include "platform/device/Device.h"
 #include "platform/net/WebRequest_internal.h"
@@ -16,11 +17,6 @@
 namespace platform {
 
 namespace {
-// Results are stamped with the frame they were asked on; outside any engine that is frame 0.
-int CurrentFrame() {
-    const Engine* engine = Engine::CurrentOrNull();
-    return engine ? engine->frameCount() : 0;
-}
 
 using namespace net_detail;
 
@@ -55,7 +51,7 @@ public:
     }
 
     void DeliverDue() {
-        const int frame = CurrentFrame();
+        const int frame = FrameStamp();
         {
             std::lock_guard lock(m_mutex);
             if (m_finished.empty()) return;
@@ -163,7 +159,7 @@ WebRequest WebRequest::Get(std::string url, Done done, WebRequestOptions options
 }
 
 WebRequest WebRequest::Start(std::shared_ptr<Transfer> t) {
-    t->requestFrame = CurrentFrame();
+    t->requestFrame = FrameStamp();
     EnsurePump();
     WebClient& client = WebClient::Get();
     if (Device::Get().offline()) {
@@ -209,7 +205,7 @@ WebRequest WebRequest::Defer(WebResponse response, Done done) {
     auto t = std::make_shared<Transfer>();
     t->response = std::move(response);
     t->done = std::move(done);
-    t->requestFrame = CurrentFrame();
+    t->requestFrame = FrameStamp();
     EnsurePump();
     WebClient::Get().FinishNow(t);
     return WebRequest(std::move(t));

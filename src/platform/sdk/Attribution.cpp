@@ -1,27 +1,19 @@
 #include "platform/sdk/Attribution.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/ServiceSlot.h"
 #include "platform/sdk/AnalyticsLog.h"
 #include "platform/sdk/AttributionLocal.h"
 #include "platform/storage/Prefs.h"
 
 namespace platform {
 
-namespace {
-std::unique_ptr<Attribution>& Slot() {
-    static std::unique_ptr<Attribution> client;
-    return client;
-}
-} // namespace
-
 Attribution& Attribution::Get() {
-    auto& s = Slot();
-    if (!s) s = std::make_unique<AttributionLocal>();
-    return *s;
+    return ServiceSlot<Attribution>::Get([] { return std::make_unique<AttributionLocal>(); });
 }
 
 void Attribution::Set(std::unique_ptr<Attribution> client) {
-    Slot() = std::move(client);
+    ServiceSlot<Attribution>::Set(std::move(client));
 }
 
 void AttributionLocal::Start(const std::string& devKey, const std::string& callbackObject) {

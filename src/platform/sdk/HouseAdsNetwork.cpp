@@ -8,6 +8,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/ServiceSlot.h"
 #include "platform/core/Time.h"
 #include "platform/device/Device.h"
 #include "platform/input/Input.h"
@@ -26,11 +27,6 @@ namespace {
 HouseAdsSettings& SettingsSlot() {
     static HouseAdsSettings s;
     return s;
-}
-
-std::unique_ptr<AdsNetwork>& NetworkSlot() {
-    static std::unique_ptr<AdsNetwork> n;
-    return n;
 }
 
 AdEvent Event(AdEventType type, std::string message = "") {
@@ -144,17 +140,15 @@ public:
 } // namespace
 
 AdsNetwork& AdsNetwork::Get() {
-    auto& n = NetworkSlot();
-    if (!n) n = std::make_unique<HouseAdsNetwork>();
-    return *n;
+    return ServiceSlot<AdsNetwork>::Get([] { return std::make_unique<HouseAdsNetwork>(); });
 }
 
 AdsNetwork* AdsNetwork::GetIfMade() {
-    return NetworkSlot().get();
+    return ServiceSlot<AdsNetwork>::GetIfMade();
 }
 
 void AdsNetwork::Set(std::unique_ptr<AdsNetwork> network) {
-    NetworkSlot() = std::move(network);
+    ServiceSlot<AdsNetwork>::Set(std::move(network));
 }
 
 void HouseAdsNetwork::Configure(const HouseAdsSettings& settings) {

@@ -3,17 +3,10 @@
 #include <utility>
 
 #include "platform/core/Engine.h"
+#include "platform/core/FrameStamp.h"
 #include "platform/core/Time.h"
 
 namespace platform {
-
-namespace {
-// Results are stamped with the frame they were asked on; outside any engine that is frame 0.
-int CurrentFrame() {
-    const Engine* engine = Engine::CurrentOrNull();
-    return engine ? engine->frameCount() : 0;
-}
-} // namespace
 
 struct ResultQueue::State {
     struct Result {
@@ -64,7 +57,7 @@ ResultQueue::ResultQueue() : m_state(std::make_shared<State>()) {
 ResultQueue::~ResultQueue() = default;
 
 void ResultQueue::Post(std::function<void()> result) {
-    m_state->waiting.push_back({CurrentFrame(), std::move(result)});
+    m_state->waiting.push_back({FrameStamp(), std::move(result)});
     // Tests make one engine per case: each engine gets its own pump, told about this queue.
     if (Engine* engine = Engine::CurrentOrNull()) {
         auto* pump = engine->GetSystem<ResultQueuePump>();
@@ -77,7 +70,7 @@ void ResultQueue::DeliverDue() {
     std::shared_ptr<State> keep = m_state; // a callback may destroy this queue's owner
     State& q = *keep;
     if (q.waiting.empty()) return;
-    const int frame = CurrentFrame();
+    const int frame = FrameStamp();
     q.due.clear();
     size_t kept = 0;
     for (size_t i = 0; i < q.waiting.size(); ++i) {

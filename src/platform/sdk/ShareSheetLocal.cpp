@@ -3,6 +3,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/ServiceSlot.h"
 #include "platform/core/Time.h"
 #include "platform/device/Device.h"
 #include "platform/ui/Button.h"
@@ -15,15 +16,6 @@
 namespace platform {
 
 namespace {
-
-std::unique_ptr<ShareSheet>& SheetSlot() {
-    static std::unique_ptr<ShareSheet> sheet;
-    return sheet;
-}
-std::unique_ptr<StoreReview>& ReviewSlot() {
-    static std::unique_ptr<StoreReview> review;
-    return review;
-}
 
 std::string FolderOf(const std::string& path) {
     const size_t slash = path.find_last_of('/');
@@ -81,23 +73,19 @@ GameObject* BuildToast(const ShareRequest& r) {
 } // namespace
 
 ShareSheet& ShareSheet::Get() {
-    auto& s = SheetSlot();
-    if (!s) s = std::make_unique<ShareSheetLocal>();
-    return *s;
+    return ServiceSlot<ShareSheet>::Get([] { return std::make_unique<ShareSheetLocal>(); });
 }
 
 void ShareSheet::Set(std::unique_ptr<ShareSheet> sheet) {
-    SheetSlot() = std::move(sheet);
+    ServiceSlot<ShareSheet>::Set(std::move(sheet));
 }
 
 StoreReview& StoreReview::Get() {
-    auto& r = ReviewSlot();
-    if (!r) r = std::make_unique<StoreReviewLocal>();
-    return *r;
+    return ServiceSlot<StoreReview>::Get([] { return std::make_unique<StoreReviewLocal>(); });
 }
 
 void StoreReview::Set(std::unique_ptr<StoreReview> review) {
-    ReviewSlot() = std::move(review);
+    ServiceSlot<StoreReview>::Set(std::move(review));
 }
 
 GameObject* ShareSheetLocal::toast() const {

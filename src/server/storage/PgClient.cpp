@@ -101,6 +101,8 @@ bool Pool::Open(const std::string& url, const Options& options, std::string& err
             PQfinish(c->m_conn);
             return false;
         }
+        // Notices ("already exists, skipping") are not for the server's output.
+        PQsetNoticeProcessor(c->m_conn, [](void*, const char*) {}, nullptr);
         m_idle.push_back(c.get());
         m_all.push_back(std::move(c));
     }

@@ -75,7 +75,13 @@ redis.call('DEL', KEYS[2])
 return 1
 )LUA";
 
+constexpr const char* RELEASE = R"LUA(
+if redis.call('GET', KEYS[1]) == ARGV[1] then redis.call('DEL', KEYS[1]) end
+return 0
+)LUA";
+
 constexpr int REBUILD_PAGE = 5000;
+constexpr size_t REBUILD_BATCH = 500; // entries per script call: short enough not to stall Redis
 constexpr int64_t BUILD_LEASE_MS = 60000;
 constexpr size_t MAX_RETRY = 100000;
 
@@ -205,15 +211,21 @@ bool RankIndex::Rebuild(const BoardKey& key) {
     std::string after;
     std::vector<Best> page;
     int64_t total = 0;
+    // A rebuild cut short lets go of its mark at once, so the next read starts it again.
+    auto stopped = [&] {
+        m_redis.Eval(RELEASE, {k.build}, {token});
+        spdlog::warn("rank index: rebuilding {} {} stopped after {} entries", BoardName(key.board), key.bucket, total);
+        return false;
+    };
     for (;;) {
-        if (m_stop) return false;
+        if (m_stop) return stopped();
         page.clear();
-        if (!m_source(key, after, REBUILD_PAGE, page)) return false;
+        if (!m_source(key, after, REBUILD_PAGE, page)) return stopped();
         if (page.empty()) break;
-        for (size_t i = 0; i < page.size(); i += 1000)
+        for (size_t i = 0; i < page.size(); i += REBUILD_BATCH)
             if (!OfferNow(key, std::vector<Best>(page.begin() + long(i),
-                                                 page.begin() + long(std::min(page.size(), i + 1000)))))
-                return false;
+                                                 page.begin() + long(std::min(page.size(), i + REBUILD_BATCH)))))
+                return stopped();
         total += int64_t(page.size());
         after = page.back().accountId;
         m_redis.Command(k.build, {"PEXPIRE", k.build, std::to_string(BUILD_LEASE_MS)});

@@ -4,30 +4,33 @@
 # Redis is flushed (ranks are compared with the store once rebuilt), and the process verifying a run
 # is killed mid-job (another process must finish it). At the end every acknowledged write must be in
 # PostgreSQL. Exit status 0 only when nothing was lost and every check held.
-#   faults.sh [--players N] [--redis-cluster]
+#   faults.sh [--players N] [--redis-cluster] [--quick]
+# VORLIX_SERVER_BIN / VORLIX_GAME_BIN name the binaries (default: the release build).
 set -euo pipefail
 HERE="$(cd "$(dirname "$0")/../../.." && pwd)"
-PLAYERS=100000; MODE=()
+PLAYERS=100000; MODE=(); PAUSE=3
 while [ $# -gt 0 ]; do
   case "$1" in
     --players) PLAYERS="$2"; shift 2 ;;
     --redis-cluster) MODE=(--redis-cluster); shift ;;
+    --quick) PAUSE=1; shift ;;
     *) echo "faults.sh: unknown $1" >&2; exit 2 ;;
   esac
 done
 CLUSTER="$HERE/scripts/service-cluster.sh"
-GAME="$HERE/build/release/vorlix"
+GAME="${VORLIX_GAME_BIN:-$HERE/build/release/vorlix}"
+SERVER="${VORLIX_SERVER_BIN:-$HERE/build/release/vorlix-server}"
 DIR="$(mktemp -d "${TMPDIR:-/tmp}/vorlix-faults.XXXXXX")"
 trap 'kill "${WRITER:-0}" 2>/dev/null || true; bash "$CLUSTER" down --dir "$DIR"; rm -rf "$DIR"' EXIT
 # A dead process's verification job comes back after this lease.
 export VORLIX_VERIFY_LEASE_MS=3000
-bash "$CLUSTER" up --dir "$DIR" --servers 0 "${MODE[@]}" \
+bash "$CLUSTER" up --dir "$DIR" --servers 0 --bin "$SERVER" "${MODE[@]}" \
   --server-args "--quiet --verifiers 2 --rate 1e9 --account-rate 1e9 --create-rate 1e9" >/dev/null
 env_get() { sed -n "s/^$1=//p" "$DIR/env"; }
 PG="$(env_get PG_URL)"
 sql() { psql -qtAX -v ON_ERROR_STOP=1 "$PG" -c "$1"; }
 # Any verb applies the schema's migrations; then the players go in.
-"$HERE/build/release/vorlix-server" config show --postgres "$(env_get PG_URL)" >/dev/null
+"$SERVER" config show --postgres "$(env_get PG_URL)" >/dev/null
 bash "$HERE/tests/bench/service/seed_players.sh" "$PG" "$(env_get REDIS_NODES)" "$PLAYERS" 100 >/dev/null
 bash "$CLUSTER" front 3 --dir "$DIR" >/dev/null
 URL="$(env_get SERVICE_URL)"
@@ -66,16 +69,16 @@ index_ready() { # waits for the score board's index after a flush
 index_ready
 check "ranks match the store before the faults" ranks_match
 
-python3 "$HERE/tests/bench/service/acked_writes.py" "$URL" 28 8 "$DIR/acked" 100 &
+python3 "$HERE/tests/bench/service/acked_writes.py" "$URL" $((PAUSE * 9 + 6)) 8 "$DIR/acked" 100 &
 WRITER=$!
-sleep 3
+sleep "$PAUSE"
 T_KILL=$(ms); bash "$CLUSTER" kill-server 1 --dir "$DIR"
-sleep 3
+sleep "$PAUSE"
 bash "$CLUSTER" start-server 1 --dir "$DIR" >/dev/null
-sleep 2
+sleep "$PAUSE"
 T_PG=$(ms); bash "$CLUSTER" restart-pg --dir "$DIR"
 T_PG_UP=$(ms)
-sleep 3
+sleep "$PAUSE"
 T_FLUSH=$(ms)
 for node in $(env_get REDIS_NODES); do redis-cli -h "${node%:*}" -p "${node##*:}" flushall >/dev/null; done
 check "the index is rebuilt after the flush" index_ready
@@ -84,11 +87,12 @@ check "ranks match the store after the flush" ranks_match
 
 # A real run, submitted to one process; whichever process claims it is killed while it verifies.
 "$GAME" --headless --autoplay=good --runs 1 --seed 11 --data-dir "$DIR/game" --record "$DIR/run.rpl" >"$DIR/run.rec"
-read -r score size level < <(grep -o '"score":[0-9]*\|"size":[0-9]*\|"level":[0-9]*' "$DIR/run.rec" | head -3 | cut -d: -f2 | tr '\n' ' ')
-version=$("$GAME" --version | awk '{print $NF}')
+field() { grep -o "\"$1\":[0-9]*" "$DIR/run.rec" | head -1 | cut -d: -f2; }
+score=$(field score); size=$(field size); level=$(field level)
+version=$(sed -n 's/^project(Vorlix VERSION \([0-9.]*\).*/\1/p' "$HERE/CMakeLists.txt")
 T_VERIFY=$(ms)
-id=$(curl -sf -X POST -H "Authorization: Bearer bench-token-0" --data-binary "@$DIR/run.rpl" \
-  "$URL/v1/submissions?account=bench-0&score=$score&size=$size&level=$level&version=$version" | grep -o '"id":[0-9]*' | cut -d: -f2)
+id=$(curl -s -X POST -H "Authorization: Bearer bench-token-0" -H "Content-Type: application/octet-stream" --data-binary "@$DIR/run.rpl" \
+  "$URL/v1/submissions?account=bench-0&score=$score&size=$size&level=$level&version=$version" | tee "$DIR/submitted" | grep -o '"id":[0-9]*' | cut -d: -f2)
 holder=""
 for _ in $(seq 200); do
   holder=$(sql "SELECT claimed_by FROM submissions WHERE id = $id AND state = 0 AND lease_until > now()")

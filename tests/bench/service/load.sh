@@ -2,10 +2,13 @@
 # The service's load figures: PostgreSQL + Redis with N ranked players loaded in bulk, then wrk on
 # loopback through nginx against 1, 2 and 4 server processes (each pinned to one core): top 100,
 # around me, submissions, and a 95/5 mix of reads and submissions. Prints a Markdown table.
-#   load.sh [--players N] [--seconds S] [--procs "1 2 4"] [--connections C] [--redis-cluster]
+#   load.sh [--players N] [--seconds S] [--procs "1 2 4"] [--connections C] [--redis-cluster] [--check]
+# --check: exit 1 when a run had answers other than 2xx or none at all (the CI smoke run).
+# VORLIX_SERVER_BIN names the server (default: the release build).
 set -euo pipefail
 HERE="$(cd "$(dirname "$0")/../../.." && pwd)"
-PLAYERS=10000000; SECONDS_EACH=15; PROCS="1 2 4"; CONNS=64; MODE=()
+PLAYERS=10000000; SECONDS_EACH=15; PROCS="1 2 4"; CONNS=64; MODE=(); CHECK=0
+SERVER="${VORLIX_SERVER_BIN:-$HERE/build/release/vorlix-server}"
 while [ $# -gt 0 ]; do
   case "$1" in
     --players) PLAYERS="$2"; shift 2 ;;
@@ -13,6 +16,7 @@ while [ $# -gt 0 ]; do
     --procs) PROCS="$2"; shift 2 ;;
     --connections) CONNS="$2"; shift 2 ;;
     --redis-cluster) MODE=(--redis-cluster); shift ;;
+    --check) CHECK=1; shift ;;
     *) echo "load.sh: unknown $1" >&2; exit 2 ;;
   esac
 done
@@ -21,11 +25,11 @@ DIR="$(mktemp -d "${TMPDIR:-/tmp}/vorlix-load.XXXXXX")"
 trap 'bash "$CLUSTER" down --dir "$DIR"; [ -n "${KEEP:-}" ] || rm -rf "$DIR"' EXIT
 # One verifier per process: the submissions' figure is what the front and the store take; replays
 # verified per core are measured on their own.
-bash "$CLUSTER" up --dir "$DIR" --servers 0 --pin --pg-memory 2048 "${MODE[@]}" \
+bash "$CLUSTER" up --dir "$DIR" --servers 0 --pin --pg-memory "$( [ "$PLAYERS" -ge 1000000 ] && echo 2048 || echo 256)" --bin "$SERVER" "${MODE[@]}" \
   --server-args "--quiet --threads 128 --verifiers 1 --rate 1e9 --account-rate 1e9 --create-rate 1e9" >/dev/null
 env_get() { sed -n "s/^$1=//p" "$DIR/env"; }
 # Any verb applies the schema's migrations; then the players go in.
-"$HERE/build/release/vorlix-server" config show --postgres "$(env_get PG_URL)" >/dev/null
+"$SERVER" config show --postgres "$(env_get PG_URL)" >/dev/null
 bash "$HERE/tests/bench/service/seed_players.sh" "$(env_get PG_URL)" "$(env_get REDIS_NODES)" "$PLAYERS" 1000 >&2
 
 # CPU seconds used so far by each part: the servers, PostgreSQL, Redis and nginx (each with its
@@ -59,6 +63,7 @@ run() { # PROCS MODE -> one table row
   p99=$(echo "$out" | awk '$1 == "99%" {print $2}')
   bad=$(echo "$out" | awk '/Non-2xx/ {print $5}')
   echo "| $1 | $2 | $rps | $p50 | $p99 | ${bad:-0} | $cpu |"
+  if [ "$CHECK" = 1 ] && { [ "${bad:-0}" != 0 ] || [ "${rps:-0}" = 0 ]; }; then echo "load: $2 had failures" >&2; FAILED=1; fi
 }
 
 echo "| processes | requests | per second | p50 | p99 | not 2xx | per CPU second: servers / PostgreSQL / Redis / nginx |"
@@ -73,8 +78,6 @@ for p in $PROCS; do
     echo "rank index rebuilt in $(( $(date +%s%3N) - start )) ms ($(grep -h 'rebuilt score all' "$DIR"/server-*/log | head -1))" >&2
     REBUILT=1
   fi
-  # The size board too, so no rebuild runs during the figures.
-  curl -sf "$(env_get SERVICE_URL)/v1/leaderboards/size/all?limit=1" >/dev/null
-  until grep -q "rebuilt size all" "$DIR"/server-*/log 2>/dev/null; do sleep 0.5; done
   for m in top around submit mixed; do run "$p" "$m"; done
 done
+exit "${FAILED:-0}"
