@@ -1,7 +1,7 @@
 # Two commands for a newcomer: `make play` and `make test`. Both install what is missing first.
 JOBS ?= $(shell nproc)
 
-.PHONY: deps build play test test-release test-asan fuzz fuzz-long test-web web web-serve bench package clean
+.PHONY: deps build play test test-release test-asan test-service-smoke fuzz fuzz-long test-web web web-serve bench package clean
 
 deps:
 	bash scripts/deps.sh
@@ -20,13 +20,17 @@ play: deps
 test-release: deps
 	cmake --preset release >/dev/null
 	cmake --build build/release -j$(JOBS)
-	cd build/release && ctest --output-on-failure -j$(JOBS) -LE fuzz
+	cd build/release && ctest --output-on-failure -j$(JOBS) -LE 'fuzz|manual'
 
 test-asan: deps
 	cmake --preset asan >/dev/null
 	cmake --build build/asan -j$(JOBS)
 	# Leak checks are on by default; the gpu test executable turns them off itself for Mesa's driver.
-	cd build/asan && UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j$(JOBS) -LE fuzz
+	cd build/asan && UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j$(JOBS) -LE 'fuzz|manual'
+
+# The load and fault run on PostgreSQL, Redis, nginx and two servers (about two minutes).
+test-service-smoke: build
+	cd build/release && ctest --output-on-failure -L manual
 
 fuzz: deps
 	cmake --preset fuzz >/dev/null

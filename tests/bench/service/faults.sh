@@ -21,7 +21,8 @@ CLUSTER="$HERE/scripts/service-cluster.sh"
 GAME="${VORLIX_GAME_BIN:-$HERE/build/release/vorlix}"
 SERVER="${VORLIX_SERVER_BIN:-$HERE/build/release/vorlix-server}"
 DIR="$(mktemp -d "${TMPDIR:-/tmp}/vorlix-faults.XXXXXX")"
-trap 'kill "${WRITER:-0}" 2>/dev/null || true; bash "$CLUSTER" down --dir "$DIR"; rm -rf "$DIR"' EXIT
+# Only a writer this script started: `kill 0` would signal the whole process group (ctest and make too).
+trap '[ -n "${WRITER:-}" ] && kill "$WRITER" 2>/dev/null; bash "$CLUSTER" down --dir "$DIR"; rm -rf "$DIR"' EXIT
 # A dead process's verification job comes back after this lease.
 export VORLIX_VERIFY_LEASE_MS=3000
 bash "$CLUSTER" up --dir "$DIR" --servers 0 --bin "$SERVER" "${MODE[@]}" \
