@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 
@@ -77,9 +76,10 @@ std::vector<uint32_t> Utf8Codepoints(const std::string& s) {
 
 std::set<std::string> Placeholders(const std::string& text) {
     std::set<std::string> out;
-    static const std::regex ph("\\{[0-9]\\}");
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), ph); it != std::sregex_iterator(); ++it)
-        out.insert(it->str());
+    // "{0}".."{9}"; a plain scan (std::regex warns under the sanitizer build's optimiser)
+    for (size_t i = 0; i + 2 < text.size(); ++i)
+        if (text[i] == '{' && text[i + 1] >= '0' && text[i + 1] <= '9' && text[i + 2] == '}')
+            out.insert(text.substr(i, 3));
     return out;
 }
 
