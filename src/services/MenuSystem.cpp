@@ -116,13 +116,15 @@ void BuildLeaderboard(Transform& root) {
     auto* page = PageObject("UILeaderboard", root, 10);
     Transform& panel = ModalPanel(page, {900, 1500}, "LEADERBOARD_TITLE")->transform();
     auto* board = page->AddComponent<UILeaderboard>();
-    auto tab = [&](const std::string& name, Vector2 pos, Vector2 size, const char* caption) {
-        Button* b = PillButton(name.c_str(), panel, {0.5f, 0.5f}, pos, size, caption, UIArt::PANEL_EDGE, 40);
+    auto tab = [&](const std::string& name, Vector2 pos, Vector2 size, const char* caption, float font = 40) {
+        Button* b = PillButton(name.c_str(), panel, {0.5f, 0.5f}, pos, size, "", UIArt::PANEL_EDGE, font);
+        ZuvLocalizedText::Set(b->transform().Find("Text")->gameObject().GetComponent<Label>(), caption);
         return platform::Ref<Image>(b->gameObject().GetComponent<Image>());
     };
-    board->m_boardTabs = {tab("Board0", {-170, 580}, {320, 100}, "SCORE"), tab("Board1", {170, 580}, {320, 100}, "SIZE")};
-    board->m_periodTabs = {tab("Period0", {-260, 465}, {240, 90}, "ALL TIME"), tab("Period1", {0, 465}, {240, 90}, "WEEK"),
-                           tab("Period2", {260, 465}, {240, 90}, "TODAY")};
+    board->m_boardTabs = {tab("Board0", {-170, 580}, {320, 100}, "LEADERBOARD_TAB_SCORE"), tab("Board1", {170, 580}, {320, 100}, "LEADERBOARD_TAB_SIZE")};
+    board->m_periodTabs = {tab("Period0", {-260, 465}, {240, 90}, "LEADERBOARD_ALL_TIME", 34),
+                           tab("Period1", {0, 465}, {240, 90}, "LEADERBOARD_WEEK", 34),
+                           tab("Period2", {260, 465}, {240, 90}, "LEADERBOARD_TODAY", 34)};
     board->m_statusText = AddText(panel, "Status", "", 38, {0.5f, 0.5f}, {0, 370}, {820, 80});
     board->m_listText = AddText(panel, "World", "", 34, {0.5f, 0.5f}, {0, 40}, {780, 560}, false);
     board->m_listText->alignment = TextAnchor::UpperLeft;

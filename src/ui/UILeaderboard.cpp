@@ -9,6 +9,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "ui/UIArt.h"
+#include "ui/theLocalizer.h"
 
 namespace Zuv {
 
@@ -41,17 +42,19 @@ std::vector<std::string>& UILeaderboard::BoardIds() {
 }
 
 std::string UILeaderboard::StatusText(const platform::LeaderboardPage& page) {
-    if (!page.available) return "World ranks: offline";
-    const std::string players = std::to_string(page.count) + (page.count == 1 ? " player" : " players");
-    if (!page.me) return page.count == 0 ? "No ranked players yet" : players + ": finish a run to be ranked";
-    return "You are #" + std::to_string(page.me->rank) + " of " + players;
+    if (!page.available) return theLocalizer::Tr("LEADERBOARD_OFFLINE");
+    const std::string count = std::to_string(page.count);
+    const std::string players = theLocalizer::Tr(page.count == 1 ? "LEADERBOARD_PLAYER" : "LEADERBOARD_PLAYERS", {count});
+    if (!page.me)
+        return page.count == 0 ? theLocalizer::Tr("LEADERBOARD_NONE_RANKED") : theLocalizer::Tr("LEADERBOARD_UNRANKED", {players});
+    return theLocalizer::Tr("LEADERBOARD_RANK", {std::to_string(page.me->rank), players});
 }
 
 std::string UILeaderboard::ListText(const platform::LeaderboardPage& page) {
     if (!page.available) {
         std::string why = page.message.empty() ? "the world leaderboard cannot be reached" : page.message;
         why[0] = char(std::toupper(static_cast<unsigned char>(why[0])));
-        return why + ".\nYour bests on this device are below.";
+        return why + ".\n" + theLocalizer::Tr("LEADERBOARD_DEVICE_BESTS");
     }
     std::string out;
     int64_t last = 0;
@@ -102,7 +105,7 @@ void UILeaderboard::Refresh() {
 
 void UILeaderboard::RequestWorld() {
     const auto& ids = BoardIds();
-    if (m_statusText) m_statusText->SetText(ids.empty() ? StatusText({}) : "Loading the world ranks...");
+    if (m_statusText) m_statusText->SetText(ids.empty() ? StatusText({}) : theLocalizer::Tr("LEADERBOARD_LOADING"));
     if (m_listText) m_listText->SetText("");
     if (ids.empty()) return;
     const uint64_t request = ++m_request;

@@ -201,6 +201,13 @@ protected:
         auto* board = UIHandler::I()->GetMenu<UILeaderboard>();
         ASSERT_TRUE(board && !board->m_rowTitles.empty());
         for (const char* key : {"LEADERBOARD_BEST_SCORE", "LEADERBOARD_BIGGEST_SNAKE"}) Measure(board->m_rowTitles[0].get(), key);
+        // The world-rank status line; a count of players stands in the line's last place.
+        const std::string players = theLocalizer::Tr("LEADERBOARD_PLAYERS", {""});
+        for (const char* key : {"LEADERBOARD_OFFLINE", "LEADERBOARD_NONE_RANKED", "LEADERBOARD_LOADING", "LEADERBOARD_PLAYER",
+                                "LEADERBOARD_PLAYERS"})
+            Measure(board->m_statusText.get(), key);
+        for (const char* key : {"LEADERBOARD_UNRANKED", "LEADERBOARD_RANK"}) Measure(board->m_statusText.get(), key, players);
+        Measure(board->m_listText.get(), "LEADERBOARD_DEVICE_BESTS");
 
         auto nodes = FindObjectsOfType<SkinNode>(true);
         ASSERT_FALSE(nodes.empty());
