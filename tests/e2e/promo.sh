@@ -18,19 +18,31 @@ ffmpeg -nostdin -hide_banner -loglevel error -f lavfi -i testsrc=size=160x240:ra
     -c:v libx264 -preset ultrafast -pix_fmt yuv420p "$files/ballz.mp4" || fail "ffmpeg could not make the clip"
 
 listening() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
-port=$((20000 + RANDOM % 30000))
-while listening "$port"; do port=$((20000 + RANDOM % 30000)); done
-cat >"$work/nginx/nginx.conf" <<CONF
+# A port below the kernel's range for outgoing connections (another test's client socket may hold one
+# inside it, and then the bind fails); a port someone takes between the check and the bind gets a retry.
+low=$(awk '{print $1}' /proc/sys/net/ipv4/ip_local_port_range 2>/dev/null || echo 32768)
+for _ in 1 2 3 4 5; do
+    port=$((10000 + RANDOM % (low - 10000)))
+    listening "$port" && continue
+    cat >"$work/nginx/nginx.conf" <<CONF
 daemon off; master_process off; worker_processes 1; pid $work/nginx/nginx.pid; error_log $work/nginx/error.log;
 events { worker_connections 32; }
 http { access_log $work/nginx/access.log; client_body_temp_path $work/nginx; proxy_temp_path $work/nginx;
   fastcgi_temp_path $work/nginx; uwsgi_temp_path $work/nginx; scgi_temp_path $work/nginx;
   server { listen 127.0.0.1:$port; root $work/www; } }
 CONF
-nginx -q -e "$work/nginx/error.log" -p "$work/nginx" -c "$work/nginx/nginx.conf" &
-pid=$!
-for _ in $(seq 100); do listening "$port" && break; sleep 0.05; done
-listening "$port" || fail "nginx did not start"
+    nginx -q -e "$work/nginx/error.log" -p "$work/nginx" -c "$work/nginx/nginx.conf" &
+    pid=$!
+    for _ in $(seq 100); do
+        listening "$port" && break
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.05
+    done
+    kill -0 "$pid" 2>/dev/null && listening "$port" && break
+    kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
+    pid=""
+done
+[ -n "$pid" ] || fail "nginx did not start"
 
 run() { "$bin" --headless --promo --promo-host "http://127.0.0.1:$port" --data-dir "$work/data" --frames 400 --log 2>&1; }
 out=$(run) || fail "first start exited $?"

@@ -51,7 +51,14 @@ bool Accepts(int port) {
 } // namespace
 
 NginxFileHost::NginxFileHost(const std::string& root, const std::string& workDir) {
-    int fd = ListenLocal(m_port); // a free port, released for nginx to take
+    // The free port is released for nginx to take; another process may take it first, so a bind that
+    // fails is tried again on a fresh port.
+    for (int attempt = 0; attempt < 5 && m_pid <= 0; ++attempt)
+        Start(root, workDir);
+}
+
+void NginxFileHost::Start(const std::string& root, const std::string& workDir) {
+    int fd = ListenLocal(m_port);
     if (fd < 0) return;
     ::close(fd);
     m_accessLog = workDir + "/access.log";
@@ -78,8 +85,12 @@ NginxFileHost::NginxFileHost(const std::string& root, const std::string& workDir
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (!Accepts(m_port)) {
         int status = 0;
-        if (::waitpid(m_pid, &status, WNOHANG) == m_pid || std::chrono::steady_clock::now() > until) {
+        if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
             m_pid = -1;
+            return;
+        }
+        if (std::chrono::steady_clock::now() > until) {
+            Stop();
             return;
         }
         ::usleep(10000);

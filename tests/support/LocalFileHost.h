@@ -30,6 +30,7 @@ public:
     std::vector<std::string> Requests() const;
 
 private:
+    void Start(const std::string& root, const std::string& workDir);
     pid_t m_pid = -1;
     int m_port = 0;
     std::string m_accessLog;
