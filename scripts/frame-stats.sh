@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Windowed frame times of the pilot: runs the game N times per window size under Xvfb, pinned to two
-# cores, and prints the median over the runs of each run's figures (milliseconds): work time median,
+# cores (the X server too), and prints the median over the runs of each run's figures (milliseconds): work time median,
 # p95 and p99; presented-frame intervals p95, p99 and max; input-to-present median and p95.
 #   scripts/frame-stats.sh [BINARY] [RUNS] [FRAMES] [SIZES...]
 # Defaults: build/release/vorlix, 5 runs, 1800 frames, 540x960 and 1080x1920. VORLIX_STATS_CORES picks
@@ -24,7 +24,7 @@ for size in "${sizes[@]}"; do
     for ((i = 1; i <= runs; i++)); do
         data="$tmp/data-$size-$i"
         mkdir -p "$data"
-        xvfb-run -a -s "-screen 0 ${size}x24" taskset -c "$cores" "$bin" --autoplay --stats --mute \
+        taskset -c "$cores" xvfb-run -a -s "-screen 0 ${size}x24" "$bin" --autoplay --stats --mute \
             --frames "$frames" --window "$size" --data-dir "$data" --seed "$i" ${extra[@]+"${extra[@]}"} |
             grep '"stats"' >>"$out"
     done
