@@ -456,6 +456,18 @@ std::vector<int64_t> PgStorage::ClaimSubmissions(int64_t limit, int64_t leaseMs)
     return out;
 }
 
+void PgStorage::ReleaseSubmission(int64_t id) {
+    {
+        std::lock_guard lock(m_claimLock);
+        m_claimed.erase(id);
+    }
+    // Only a lease still ours: another process may hold it by now.
+    m_pool.With([&](pg::Conn& c) {
+        return c.Run("UPDATE submissions SET lease_until = '-infinity' WHERE id = $1 AND state = 0 AND claimed_by = $2",
+                     {id, m_worker});
+    });
+}
+
 std::vector<int64_t> PgStorage::TakeSubmissions(int64_t limit) {
     std::lock_guard lock(m_claimLock);
     if (int64_t(m_claimed.size()) < limit)

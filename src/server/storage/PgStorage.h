@@ -46,6 +46,7 @@ public:
     // The verifiers' queue: the submissions this process holds and has not decided, topped up to
     // `limit` by claiming more for the lease (VORLIX_VERIFY_LEASE_MS, default 60 s).
     std::vector<int64_t> TakeSubmissions(int64_t limit) override;
+    void ReleaseSubmission(int64_t id) override;
 
     std::map<std::string, int64_t> Config() override;
     bool SetConfig(const std::string& key, int64_t value, int64_t nowMs) override;
