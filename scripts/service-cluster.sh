@@ -151,14 +151,16 @@ redis_up() {
 }
 
 server_listen() { # INDEX PORT: starts server INDEX on PORT (0: one it picks); prints the bound port
-  local i=$1 pin=() bin log="$DIR/server-$1/log" from pid line
+  local i=$1 pin=() bin log="$DIR/server-$1/log" from pid line proxy=()
   [ "$(env_get PIN)" = 1 ] && pin=(taskset -c "$((i - 1))")
+  # Behind nginx the client's address comes from its X-Forwarded-For.
+  [ "$(env_get NGINX)" = 1 ] && proxy=(--trusted-proxy 127.0.0.1)
   mkdir -p "$DIR/server-$i"
   bin=$(env_get BIN); bin=${bin:-$BIN}
   from=$(stat -c %s "$log" 2>/dev/null || echo 0)
   # shellcheck disable=SC2046 # the extra options are words
   "${pin[@]}" "$bin" --postgres "$(env_get PG_URL)" --redis "$(env_get REDIS_URL)" --listen "127.0.0.1:$2" \
-    $(env_get SERVER_ARGS) >>"$log" 2>&1 &
+    "${proxy[@]}" $(env_get SERVER_ARGS) >>"$log" 2>&1 &
   pid=$!
   # The server prints the address it bound before it serves, or ends when it cannot bind.
   for _ in $(seq 600); do
