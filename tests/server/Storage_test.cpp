@@ -131,9 +131,14 @@ TEST_P(StorageContract, KeepsSettingsAndRenames) {
     EXPECT_TRUE(store->SetConfig("first_ad_level", 4, 2));
     EXPECT_EQ(store->Config(), (std::map<std::string, int64_t>{{"first_ad_level", 4}}));
     ASSERT_TRUE(store->CreateAccount({"r", "Old", 1}, "hr"));
+    const BoardKey key{Board::Score, "all"};
+    Rank("r", key, 5, 1);
+    ASSERT_EQ(store->Top(key, 0, 1).at(0).name, "Old"); // a store may keep the names it just read
     EXPECT_TRUE(store->RenameAccount("r", "New"));
     EXPECT_FALSE(store->RenameAccount("nobody", "New"));
     EXPECT_EQ(store->AccountById("r")->name, "New");
+    EXPECT_EQ(store->Top(key, 0, 1).at(0).name, "New");
+    EXPECT_EQ(store->RankOf(key, "r")->name, "New");
 }
 
 // The verifier queue on this store, with a stand-in for the verifier child: a script that ends as told
