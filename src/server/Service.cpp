@@ -172,8 +172,13 @@ std::string Service::Client(const httplib::Request& req) const {
 }
 
 int Service::Bind(const std::string& host, int port) {
-    if (port == 0) return m_http->bind_to_any_port(host);
-    return m_http->bind_to_port(host, port) ? port : -1;
+    const int bound = port == 0 ? m_http->bind_to_any_port(host) : (m_http->bind_to_port(host, port) ? port : -1);
+    // Debian's compiled httplib listens with a backlog of 5, whatever its header's setting: a burst of
+    // new connections (nginx filling its pool, clients reconnecting) then overflows the queue and each
+    // dropped attempt waits a second for its retry. Listening again only sets a longer queue.
+    if (bound >= 0 && m_listenSocket >= 0 && ::listen(m_listenSocket, LISTEN_BACKLOG) != 0)
+        spdlog::warn("cannot lengthen the listen queue");
+    return bound;
 }
 
 bool Service::Serve() { return m_http->listen_after_bind(); }
@@ -194,10 +199,11 @@ void Service::Routes() {
     http.set_keep_alive_max_count(1000);
     // Headers and body leave in separate writes: with Nagle on, each kept-alive answer waits for the
     // peer's delayed ACK (~40 ms). Accepted sockets inherit the option from the listening one.
-    http.set_socket_options([](socket_t sock) {
+    http.set_socket_options([this](socket_t sock) {
         int on = 1;
         ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
         ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+        m_listenSocket = int(sock);
     });
     // The largest body any route takes; each route checks its own, smaller cap.
     http.set_payload_max_length(MAX_REPLAY_BYTES + 4096);

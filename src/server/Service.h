@@ -78,6 +78,8 @@ private:
     Storage& m_store;
     ServiceOptions m_options;
     std::unique_ptr<httplib::Server> m_http;
+    static constexpr int LISTEN_BACKLOG = 1024;
+    int m_listenSocket = -1; // the socket Bind made, seen by httplib's socket-options hook
     std::unique_ptr<RateLimiter> m_perAddress, m_perAccount, m_accountCreation;
     std::unique_ptr<VerifierPool> m_verifiers;
 };
