@@ -70,13 +70,13 @@ TEST_F(DesignedRun, TheFirstTenIndicesPlayTheFilesAndTheEleventhIsGenerated) {
 TEST_F(DesignedRun, ALostDesignedLevelReplaysWithTheSameLayout) {
     const LevelData& file = content::DesignedLevels::Get()[3];
     SDLevelManager* lm = &Load(3);
-    host->input().Press({270, 300});
+    host->input().Press({270, 480});
     Step();
     lm->Lose();
     ASSERT_TRUE(host->RunUntil([&] { return lm->m_losePanel && lm->m_losePanel->activeSelf(); }, 300));
     host->input().Release();
     Step();
-    host->input().Press({270, 300});
+    host->input().Press({270, 480});
     Step();
     host->input().Release();
     ASSERT_TRUE(host->RunUntil([&] { return SDLevelManager::I && SDLevelManager::I != lm; }, 120));

@@ -37,6 +37,7 @@ AdEvent Event(AdEventType type, std::string message = "") {
 }
 
 constexpr int OVERLAY_ORDER = Canvas::SORTING_ORDER_MAX - 10; // above every menu
+constexpr float BANNER_HEIGHT = 160;                            // reference units
 constexpr Color CARD{0.10f, 0.08f, 0.22f, 1};
 constexpr Color GOLD{1.0f, 0.78f, 0.16f, 1};
 constexpr Color SHADE{0, 0, 0, 0.82f};
@@ -175,6 +176,7 @@ HouseAdsNetwork::~HouseAdsNetwork() {
     if (Engine::CurrentOrNull()) {
         if (m_overlay) DestroyImmediate(m_overlay.get());
         if (m_banner) DestroyImmediate(m_banner.get());
+        Screen::SetBottomInset(0);
     }
 }
 
@@ -391,6 +393,7 @@ void HouseAdsNetwork::Destroy(AdId id) {
         m_bannerWanted = false;
         if (m_banner) platform::Destroy(m_banner.get());
         m_banner.reset();
+        Screen::SetBottomInset(0);
     }
 }
 
@@ -405,7 +408,7 @@ void HouseAdsNetwork::UpdateBanner() {
     }
     if (m_bannerWanted && !m_banner) {
         GameObject* root = RootCanvas("HouseAdBanner", OVERLAY_ORDER - 1);
-        GameObject* strip = Node(root->transform(), "BannerStrip", {0.5f, 0}, {0, 80}, {1080, 160});
+        GameObject* strip = Node(root->transform(), "BannerStrip", {0.5f, 0}, {0, BANNER_HEIGHT / 2}, {1080, BANNER_HEIGHT});
         Fill(*strip, CARD);
         Text(strip->transform(), "Text", {0, 0}, {1040, 150}, 46, "AD  \xC2\xB7  " + m_settings.title, GOLD);
         strip->SetActive(false);
@@ -418,6 +421,9 @@ void HouseAdsNetwork::UpdateBanner() {
                             : nullptr;
     const bool visible = m_bannerWanted && loaded;
     if (strip && strip->activeSelf() != visible) strip->SetActive(visible);
+    const Canvas* canvas = m_banner->GetComponent<Canvas>();
+    const float scale = canvas ? canvas->ScaleFactorFor(Screen::width(), Screen::height()) : 1.f;
+    Screen::SetBottomInset(visible ? static_cast<int>(std::lround(BANNER_HEIGHT * scale)) : 0);
 }
 
 } // namespace platform
