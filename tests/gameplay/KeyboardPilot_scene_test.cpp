@@ -6,7 +6,6 @@
 #include "progress/RunCarryOver.h"
 #include "gameplay/SDLevelManager.h"
 #include "gameplay/SDSnakeMovement.h"
-#include "platform/sdk/HouseAdsNetwork.h"
 #include "progress/UserStorage.h"
 #include "scenes/GameScenes.h"
 #include "scenes/IngameScene.h"
@@ -20,16 +19,11 @@ class KeyboardRun : public testsupport::SceneFixture {
 protected:
     void SetUp() override {
         SceneFixture::SetUp();
-        // Adverts load on the wall clock from another thread; these runs do without them.
-        HouseAdsSettings noAds;
-        noAds.fillRate = 0;
-        HouseAdsNetwork::Configure(noAds);
         scenes::RegisterGameScenes(engine->scenes());
     }
     void TearDown() override {
         host.reset();
         engine.reset();
-        HouseAdsNetwork::Configure({});
         SceneFixture::TearDown();
     }
     // Plays runs with `pilot` until `runs` have finished; the reports in order.
