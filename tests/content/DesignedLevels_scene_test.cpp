@@ -52,19 +52,19 @@ protected:
     }
 };
 
-TEST_F(DesignedRun, TheFirstTenIndicesPlayTheFilesAndTheEleventhIsGenerated) {
+TEST_F(DesignedRun, TheShippedIndicesPlayTheFilesAndTheNextIsGenerated) {
     const auto& designed = content::DesignedLevels::Get();
-    ASSERT_EQ(designed.size(), 10u);
-    for (int index : {0, 4, 9}) {
+    ASSERT_EQ(designed.size(), 30u);
+    for (int index : {0, 9, 10, 29}) {
         SDLevelManager& lm = Load(index);
         ExpectLaidOut(*lm.m_currentLevel, designed[static_cast<size_t>(index)], index);
         EXPECT_FALSE(Snake::RunCarryOver::Current().currentLevelData.has_value())
             << index << " was generated";
     }
-    SDLevelManager& lm = Load(10);
+    SDLevelManager& lm = Load(30);
     ASSERT_TRUE(Snake::RunCarryOver::Current().currentLevelData.has_value());
-    EXPECT_EQ(Snake::RunCarryOver::Current().currentLevelData->ID, 10);
-    ExpectLaidOut(*lm.m_currentLevel, *Snake::RunCarryOver::Current().currentLevelData, 10);
+    EXPECT_EQ(Snake::RunCarryOver::Current().currentLevelData->ID, 30);
+    ExpectLaidOut(*lm.m_currentLevel, *Snake::RunCarryOver::Current().currentLevelData, 30);
 }
 
 TEST_F(DesignedRun, ALostDesignedLevelReplaysWithTheSameLayout) {

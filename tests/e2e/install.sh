@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The install: `cmake --install` into a temporary prefix gives a game that runs headless from there and
 # finds its data in share/vorlix, a valid desktop entry and AppStream metainfo, four icon sizes, and a
-# manual page that lists every option of --help.
+# compressed manual page that lists every option of --help, and the copyright file and changelog.
 set -euo pipefail
 bin="$1"
 build="$(cd "$(dirname "$bin")" && pwd)"
@@ -32,8 +32,10 @@ for size in 64 128 256 512; do
     [ "$(od -An -tu1 -j16 -N8 "$icon" | tr -s ' ' | sed 's/^ //')" = "0 0 $((size >> 8)) $((size & 255)) 0 0 $((size >> 8)) $((size & 255))" ] \
         || { echo "icon $size has the wrong size"; exit 1; }
 done
-man="$prefix/share/man/man6/vorlix.6"
-[ -f "$man" ] || { echo "no manual page"; exit 1; }
+[ -f "$prefix/share/doc/vorlix/copyright" ] && [ -f "$prefix/share/doc/vorlix/changelog.gz" ] \
+    || { echo "no copyright or changelog in share/doc/vorlix"; exit 1; }
+man="$dir/vorlix.6"
+gzip -dc "$prefix/share/man/man6/vorlix.6.gz" > "$man" || { echo "no compressed manual page"; exit 1; }
 for o in $("$prefix/bin/vorlix" --help | grep -oE -- '--[a-z][a-z-]+' | sort -u); do
     grep -q -- "$(echo "$o" | sed 's/-/\\\\-/g')" "$man" || { echo "the manual page misses $o"; exit 1; }
 done

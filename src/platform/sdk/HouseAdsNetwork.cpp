@@ -319,9 +319,14 @@ void HouseAdsNetwork::Show(AdId id) {
     Transform& c = card->transform();
     Text(c, "Tag", {-330, 540}, {180, 70}, 40, "AD", GOLD);
     Text(c, "Title", {0, 380}, {820, 120}, 76, m_settings.title);
-    GameObject* art = Node(c, "Art", {0.5f, 0.5f}, {0, 60}, {560, 420});
-    Fill(*art, GOLD, ProceduralSprites::Circle());
-    Text(art->transform(), "Logo", {0, 0}, {560, 420}, 150, "ZUV", CARD);
+    // The advertised game's icon: a ball at the bottom of a tube seen end-on, on a rounded tile.
+    GameObject* art = Node(c, "Art", {0.5f, 0.5f}, {0, 60}, {420, 420});
+    Fill(*art, Color(0.22f, 0.17f, 0.46f, 1), ProceduralSprites::RoundedRect());
+    Fill(*Node(art->transform(), "OuterRing", {0.5f, 0.5f}, {0, 0}, {350, 350}), Color(0.32f, 0.85f, 1, 1),
+         ProceduralSprites::Ring(128, 0.12f));
+    Fill(*Node(art->transform(), "InnerRing", {0.5f, 0.5f}, {0, 0}, {190, 190}), GOLD, ProceduralSprites::Ring(128, 0.16f));
+    Fill(*Node(art->transform(), "Ball", {0.5f, 0.5f}, {0, -120}, {96, 96}), Color(1, 0.36f, 0.52f, 1),
+         ProceduralSprites::Circle());
     Label* pitch = Text(c, "Pitch", {0, -270}, {800, 200}, 46, m_settings.pitch);
     pitch->wrap = true;
     GameObject* close = Node(c, "AdCloseButton", {0.5f, 0.5f}, {360, 520}, {130, 130});
