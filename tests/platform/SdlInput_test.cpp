@@ -1,6 +1,6 @@
 // The window's pointer: a click whose press and release fall between two frames still shows as held for
 // one frame (the run starts on a held pointer), and a slow click is seen as it happens.
-#include <SDL.h>
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include "platform/input/SdlInput.h"
