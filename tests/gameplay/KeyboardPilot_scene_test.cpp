@@ -26,12 +26,6 @@ protected:
         HouseAdsNetwork::Configure(noAds);
         scenes::RegisterGameScenes(engine->scenes());
     }
-    void TearDown() override {
-        host.reset();
-        engine.reset();
-        HouseAdsNetwork::Configure({});
-        SceneFixture::TearDown();
-    }
     // Plays runs with `pilot` until `runs` have finished; the reports in order.
     std::vector<RunReport> Play(AutoPilot& pilot, int runs) {
         std::vector<RunReport> reports;

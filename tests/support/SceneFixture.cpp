@@ -8,7 +8,6 @@
 #include "foundation/Singleton.h"
 #include "platform/device/Device.h"
 #include "platform/storage/Paths.h"
-#include "platform/storage/Prefs.h"
 
 namespace testsupport {
 
@@ -23,7 +22,6 @@ TempDir::~TempDir() {
 }
 
 void SceneFixture::SetUp() {
-    platform::Prefs::Close();
     platform::Paths::SetPersistentDataPath(dataDir.path());
     // Tests read the English texts whatever the developer's locale is.
     platform::Device::Get().SetPreferredLanguages({"en-US"});
@@ -35,7 +33,6 @@ void SceneFixture::TearDown() {
     host.reset();
     engine.reset();
     Zuv::ResetAllSingletons();
-    platform::Prefs::Close();
 }
 
 } // namespace testsupport

@@ -9,7 +9,6 @@
 #include "platform/audio/AudioListener.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
-#include "platform/device/Device.h"
 #include "platform/physics/Rigidbody.h"
 #include "scenes/GameScenes.h"
 #include "scenes/IngameScene.h"
@@ -28,7 +27,6 @@ class PauseScene : public testsupport::SceneFixture {
 protected:
     void SetUp() override {
         SceneFixture::SetUp();
-        Device::Set(std::make_unique<Device>());
         MenuSystem::EnsureCreated();
         Step(2);
     }
