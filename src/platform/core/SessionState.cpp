@@ -1,5 +1,7 @@
 #include "platform/core/SessionState.h"
 
+#include <cstdlib>
+
 #include "platform/core/Assert.h"
 
 namespace platform {
@@ -9,7 +11,7 @@ SessionState* SessionState::s_current = nullptr;
 SessionState::SessionState() : m_previous(s_current) { s_current = this; }
 
 SessionState::~SessionState() {
-    if (!m_stacked) return; // the process's own, at exit
+    if (!m_stacked) return;
     VORLIX_ASSERT(s_current == this && "sessions end in the reverse order they began");
     m_state.Clear(); // while still current: clients closing down may reach for their session
     s_current = m_previous;
@@ -17,8 +19,14 @@ SessionState::~SessionState() {
 
 SessionState& SessionState::Current() {
     if (s_current) return *s_current;
-    static SessionState process{ProcessOwn{}}; // tools and tests that hold no session of their own
-    return process;
+    // Tools and tests that hold no session of their own. Its state goes at exit, the object stays: code
+    // that runs later in the exit (other statics' destructors) still finds one, fresh.
+    static SessionState* const process = [] {
+        static SessionState* made = new SessionState(ProcessOwn{});
+        std::atexit([] { made->m_state.Clear(); });
+        return made;
+    }();
+    return *process;
 }
 
 } // namespace platform

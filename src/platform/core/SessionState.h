@@ -15,6 +15,8 @@ public:
     SessionState& operator=(const SessionState&) = delete;
 
     static SessionState& Current();
+    // The innermost session alive, or none (the process's own never counts).
+    static SessionState* Stacked() { return s_current; }
 
     // One T per session, made on first use, destroyed newest first when the session ends.
     template <class T> T& Get() { return m_state.Get<T>(); }

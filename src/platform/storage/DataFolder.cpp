@@ -30,6 +30,12 @@ struct Hold {
 };
 Hold& Session() { return SessionState::Current().Get<Hold>(); }
 
+// A session left by exit() never ends; its scratch folder still goes. One that ended removed its own.
+void ReleaseAtExit() {
+    if (SessionState* s = SessionState::Stacked())
+        if (s->Find<Hold>()) DataFolder::ReleaseEphemeral();
+}
+
 std::string Why(int err) {
     return std::strerror(err);
 }
@@ -110,7 +116,7 @@ bool DataFolder::UseEphemeral(std::string* error) {
         if (error) *error = "cannot make a temporary data folder: " + std::string(std::strerror(errno));
         return false;
     }
-    static const bool cleanAtExit = std::atexit(ReleaseEphemeral) == 0;
+    static const bool cleanAtExit = std::atexit(ReleaseAtExit) == 0;
     (void)cleanAtExit;
     ReleaseEphemeral();
     Unlock(); // a lock on the folder left behind means nothing now
