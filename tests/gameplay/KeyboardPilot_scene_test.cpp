@@ -10,21 +10,20 @@
 #include "progress/UserStorage.h"
 #include "scenes/GameScenes.h"
 #include "scenes/IngameScene.h"
-#include "support/SceneFixture.h"
+#include "support/GameSceneFixture.h"
 
 using namespace platform;
 using namespace Snake;
 
 namespace {
-class KeyboardRun : public testsupport::SceneFixture {
+class KeyboardRun : public testsupport::GameSceneFixture {
 protected:
     void SetUp() override {
-        SceneFixture::SetUp();
+        GameSceneFixture::SetUp();
         // Adverts load on the wall clock from another thread; these runs do without them.
         HouseAdsSettings noAds;
         noAds.fillRate = 0;
         HouseAdsNetwork::Configure(noAds);
-        scenes::RegisterGameScenes(engine->scenes());
     }
     // Plays runs with `pilot` until `runs` have finished; the reports in order.
     std::vector<RunReport> Play(AutoPilot& pilot, int runs) {
