@@ -155,7 +155,8 @@ LaunchParse ParseLaunchOptions(int argc, const char* const* argv, std::FILE* out
     app.add_flag("--ephemeral", opt.ephemeral, "Play without saving anything (a throw-away data folder)");
     app.add_flag("--mute", opt.mute, "Play without sound");
     app.add_flag("--stats", opt.stats,
-                 "At exit, print frame-time median, 95th and 99th percentile, draw calls and peak memory");
+                 "At exit, print frame-time median, 95th and 99th percentile, draw calls and peak memory "
+                 "(windowed also present intervals and input-to-present latency)");
     app.add_flag("--direct", opt.direct, "Developer start: skip the logo and loading screens");
     app.add_flag("--startup-times", opt.startupTimes,
                  "At exit, print the milliseconds from process start to the first, loading and game frames");

@@ -247,17 +247,19 @@ int RunWindow(const Session& session) {
                             gl.find("softpipe") != std::string::npos || gl.find("swrast") != std::string::npos;
     const bool governed = opt.sceneScaleValue == 0 && softwareGl && !capturing;
     if (opt.sceneScaleValue > 0) renderer->SetSceneScale(opt.sceneScaleValue);
-    platform::SceneScaleGovernor::Config governorConfig;
-    governorConfig.startScale = governorConfig.minScale; // only software GL is governed
-    platform::SceneScaleGovernor governor(governorConfig);
+    platform::SceneScaleGovernor governor;
     scenes::StartupClock startup;
-    host->SetAfterPresent([&] { startup.FramePresented(); });
+    host->SetAfterPresent([&] {
+        startup.FramePresented();
+        if (opt.stats) stats.Presented(host->lastPresentSeconds(), host->lastInputLatencyMs());
+    });
     scenes::RunLoop(
         [&] {
             startup.FrameBegins(engine.scenes());
             bool more = host->Step();
             if (opt.stats) stats.Record(host->lastFrameWorkSeconds(), renderer->stats().drawCalls);
-            if (governed) renderer->SetSceneScale(governor.Update(host->lastFrameWorkSeconds()));
+            if (governed && !host->paused())
+                renderer->SetSceneScale(governor.Update(host->lastFrameWorkSeconds(), host->lastPresentSeconds()));
             startup.FrameDrawn(host->lastFrameWorkSeconds());
             return more;
         },

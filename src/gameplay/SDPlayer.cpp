@@ -7,6 +7,7 @@
 #include "gameplay/SDSnakeMovement.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
+#include "platform/input/InputLatency.h"
 #include "platform/physics/Physics.h"
 
 namespace Snake {
@@ -38,6 +39,7 @@ void SDPlayer::OnUpdate() {
         m_touch.OnUpdate();
         if (m_touch.IsTouched() && lm->IsGameReady()) {
             const float dx = m_touch.GetDir().x;
+            if (dx != 0 && lm->m_isGameStarted) InputLatency::Current().Acted();
             m_oldDir = dx;
             const float spin = Spin();
             float add = dx * m_speedFactor;
@@ -85,6 +87,8 @@ void SDPlayer::OnUpdate() {
 }
 
 void SDPlayer::OnFixedUpdate() {
+    // The spin the steering set last frame moves the snake in this step: this frame shows it.
+    InputLatency::Current().Shown();
     LimitBallPos();
     if (m_snakeHeadBody) {
         const Vector3 p = m_snakeHeadBody->transform().position();

@@ -6,7 +6,6 @@
 #include "progress/RunCarryOver.h"
 #include "gameplay/SDLevelManager.h"
 #include "gameplay/SDSnakeMovement.h"
-#include "platform/sdk/HouseAdsNetwork.h"
 #include "progress/UserStorage.h"
 #include "scenes/GameScenes.h"
 #include "scenes/IngameScene.h"
@@ -18,13 +17,6 @@ using namespace Snake;
 namespace {
 class KeyboardRun : public testsupport::GameSceneFixture {
 protected:
-    void SetUp() override {
-        GameSceneFixture::SetUp();
-        // Adverts load on the wall clock from another thread; these runs do without them.
-        HouseAdsSettings noAds;
-        noAds.fillRate = 0;
-        HouseAdsNetwork::Configure(noAds);
-    }
     // Plays runs with `pilot` until `runs` have finished; the reports in order.
     std::vector<RunReport> Play(AutoPilot& pilot, int runs) {
         std::vector<RunReport> reports;

@@ -59,9 +59,9 @@ TEST_F(SdlHostGpu, WindowFocusReachesTheInputAndLosingItLetsHeldKeysGo) {
     EXPECT_TRUE(engine->input().windowFocused);
 }
 
-// A step hands its frame to GL and the next step puts it on screen, so the drawing overlaps the pacing
-// sleep; the frame a step reads back before it is presented is the one that step drew.
-TEST_F(SdlHostGpu, EachFrameIsPresentedOnceWhenTheNextStepBegins) {
+// A step presents the frame it drew (the swap waits for the rasteriser, which is what the frame costs),
+// right after the before-present hook has read it; the present's time is kept for the frame statistics.
+TEST_F(SdlHostGpu, EachStepPresentsTheFrameItDrew) {
     int presented = 0, drawn = 0;
     std::vector<int> drawnWhenPresented;
     host->SetBeforePresent([&] { ++drawn; });
@@ -70,10 +70,9 @@ TEST_F(SdlHostGpu, EachFrameIsPresentedOnceWhenTheNextStepBegins) {
         drawnWhenPresented.push_back(drawn);
     });
     host->Step();
-    EXPECT_EQ(presented, 0) << "the first frame is still being drawn";
+    const double first = host->lastPresentSeconds();
     host->Step();
-    host->Step();
-    EXPECT_EQ(drawnWhenPresented, (std::vector<int>{1, 2})) << "each frame once, a step later";
-    CloseWindow(); // presents the last frame without reporting to a caller that may be gone
-    EXPECT_EQ(presented, 2);
+    EXPECT_EQ(drawnWhenPresented, (std::vector<int>{1, 2})) << "each frame once, in its own step";
+    EXPECT_GT(host->lastPresentSeconds(), first);
+    EXPECT_GE(host->lastFrameWorkSeconds(), 0.0);
 }

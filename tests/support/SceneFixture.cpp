@@ -7,6 +7,7 @@
 
 #include "foundation/Singleton.h"
 #include "platform/device/Device.h"
+#include "platform/sdk/HouseAdsNetwork.h"
 #include "platform/storage/Paths.h"
 
 namespace testsupport {
@@ -25,6 +26,11 @@ void SceneFixture::SetUp() {
     platform::Paths::SetPersistentDataPath(dataDir.path());
     // Tests read the English texts whatever the developer's locale is.
     platform::Device::Get().SetPreferredLanguages({"en-US"});
+    // Adverts load on the wall clock from another thread, so whether one is ready after N frames
+    // depends on the machine's speed; scenes play without them unless a test brings its own network.
+    platform::HouseAdsSettings noAds;
+    noAds.fillRate = 0;
+    platform::HouseAdsNetwork::Configure(noAds);
     engine = std::make_unique<platform::Engine>();
     host = std::make_unique<platform::HeadlessHost>(*engine);
 }

@@ -6,27 +6,44 @@
 
 namespace platform {
 
+namespace {
+
+struct Sorted {
+    std::vector<double> v;
+    explicit Sorted(std::vector<double> values) : v(std::move(values)) { std::sort(v.begin(), v.end()); }
+    double at(double q) const {
+        if (v.empty()) return 0.0;
+        return v[std::min(v.size() - 1, static_cast<size_t>(q * static_cast<double>(v.size())))];
+    }
+    double max() const { return v.empty() ? 0.0 : v.back(); }
+};
+
+} // namespace
+
 void FrameStats::Record(double workSeconds, int drawCalls) {
     m_frameMs.push_back(workSeconds * 1000.0);
     m_drawCalls += drawCalls;
 }
 
+void FrameStats::Presented(double seconds, double inputMs) {
+    if (m_lastPresent >= 0) m_presentMs.push_back((seconds - m_lastPresent) * 1000.0);
+    m_lastPresent = seconds;
+    if (inputMs >= 0) m_inputMs.push_back(inputMs);
+}
+
 void FrameStats::Print(std::FILE* out) const {
-    std::vector<double> sorted = m_frameMs;
-    std::sort(sorted.begin(), sorted.end());
-    auto at = [&](double q) {
-        if (sorted.empty()) return 0.0;
-        size_t i = std::min(sorted.size() - 1, static_cast<size_t>(q * static_cast<double>(sorted.size())));
-        return sorted[i];
-    };
+    const Sorted work(m_frameMs), present(m_presentMs), input(m_inputMs);
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    const double frames = static_cast<double>(std::max<size_t>(sorted.size(), 1));
-    std::fprintf(out,
-                 "{\"stats\":{\"frames\":%zu,\"median_ms\":%.2f,\"p95_ms\":%.2f,\"p99_ms\":%.2f,\"max_ms\":%.2f,"
-                 "\"draw_calls\":%.1f,\"peak_mb\":%.1f}}\n",
-                 sorted.size(), at(0.5), at(0.95), at(0.99), sorted.empty() ? 0.0 : sorted.back(),
-                 static_cast<double>(m_drawCalls) / frames, static_cast<double>(usage.ru_maxrss) / 1024.0);
+    const double frames = static_cast<double>(std::max<size_t>(work.v.size(), 1));
+    const bool shown = !present.v.empty();
+    std::fprintf(out, "{\"stats\":{\"frames\":%zu,\"median_ms\":%.2f,\"p95_ms\":%.2f,\"p99_ms\":%.2f,\"max_ms\":%.2f,",
+                 work.v.size(), work.at(0.5), work.at(0.95), work.at(0.99), shown ? present.max() : work.max());
+    if (shown)
+        std::fprintf(out, "\"present_p95_ms\":%.2f,\"present_p99_ms\":%.2f,\"input_ms\":[%.1f,%.1f],\"input_samples\":%zu,",
+                     present.at(0.95), present.at(0.99), input.at(0.5), input.at(0.95), input.v.size());
+    std::fprintf(out, "\"draw_calls\":%.1f,\"peak_mb\":%.1f}}\n", static_cast<double>(m_drawCalls) / frames,
+                 static_cast<double>(usage.ru_maxrss) / 1024.0);
     std::fflush(out);
 }
 

@@ -2,12 +2,14 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <stdexcept>
 #include <thread>
 
 #include "platform/core/Log.h"
 #include "platform/device/Device.h"
+#include "platform/input/InputLatency.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/ScreenEvents.h"
 #include "platform/render/gl/GLApi.h"
@@ -65,8 +67,6 @@ SdlHost::~SdlHost() {
     }
     if (m_padsReady) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     if (m_context) {
-        m_afterPresent = nullptr; // what it reports to may be gone already
-        PresentPending();
         SDL_GL_DeleteContext(m_context);
     }
     if (m_window) SDL_DestroyWindow(m_window);
@@ -156,21 +156,39 @@ void SdlHost::HandlePadEvent(uint32_t type, int which) {
     }
 }
 
-void SdlHost::PresentPending() {
-    if (!m_framePending) return;
-    m_framePending = false;
+void SdlHost::Present() {
     SDL_GL_SwapWindow(m_window);
+    m_lastPresent = Seconds();
+    m_lastLatencyMs = m_engine.State<InputLatency>().Presented(m_lastPresent);
     if (m_afterPresent) m_afterPresent();
 }
+
+double SdlHost::Seconds() const {
+    return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+namespace {
+
+// The events whose arrival starts an input-to-present sample.
+bool IsPlayerInput(uint32_t type) {
+    return type == SDL_MOUSEMOTION || type == SDL_MOUSEBUTTONDOWN || type == SDL_MOUSEBUTTONUP ||
+           type == SDL_FINGERDOWN || type == SDL_FINGERMOTION || type == SDL_FINGERUP || type == SDL_KEYDOWN ||
+           type == SDL_CONTROLLERAXISMOTION || type == SDL_CONTROLLERBUTTONDOWN;
+}
+
+} // namespace
 
 bool SdlHost::Step() {
     const uint64_t freq = SDL_GetPerformanceFrequency();
     const uint64_t start = SDL_GetPerformanceCounter();
-    // Last frame goes on screen now: its drawing was handed over at the end of the last step, so a
-    // software rasteriser had the pacing sleep to finish it instead of keeping this thread waiting.
-    PresentPending();
+    // Input that came in during the pacing sleep arrived when its event did, not when it is read.
+    const double polled = Seconds();
+    const uint32_t ticks = SDL_GetTicks();
+    double arrival = polled;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        if (IsPlayerInput(e.type) && e.common.timestamp <= ticks)
+            arrival = std::min(arrival, polled - static_cast<double>(ticks - e.common.timestamp) / 1000.0);
         if (e.type == SDL_QUIT)
             m_quit = true;
         else if (e.type == SDL_WINDOWEVENT)
@@ -203,10 +221,14 @@ bool SdlHost::Step() {
     if (m_nextDelta >= 0) delta = m_nextDelta;
     m_nextDelta = -1;
     PushPresentArea();
+    InputLatency& latency = m_engine.State<InputLatency>();
+    latency.FrameInput(arrival);
     m_engine.Tick(delta);
+    latency.FrameDrawn();
     if (m_beforePresent) m_beforePresent();
-    glFlush(); // start drawing it now; it is presented when the next step begins
-    m_framePending = true;
+    // On screen now, not a step later: the swap waits for the rasteriser, which is the frame's real
+    // cost, and the time the main thread spends on the next frame is small next to it.
+    Present();
     const uint64_t done = SDL_GetPerformanceCounter();
     m_lastWork = static_cast<double>(done - start) / static_cast<double>(freq);
 

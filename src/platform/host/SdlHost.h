@@ -40,8 +40,7 @@ public:
     SdlHost(const SdlHost&) = delete;
     SdlHost& operator=(const SdlHost&) = delete;
 
-    // Presents the last step's frame, processes events, runs one engine frame and hands it to GL (it is
-    // presented by the next step, or when the host closes). False once the window was closed.
+    // Processes events, runs one engine frame and presents it. False once the window was closed.
     bool Step();
     // Called after the frame is drawn and before it is presented (screen captures read it here).
     void SetBeforePresent(std::function<void()> fn) { m_beforePresent = std::move(fn); }
@@ -53,8 +52,13 @@ public:
     bool quitRequested() const { return m_quit; }
     bool paused() const { return m_paused; }
     bool vsyncActive() const { return m_vsync; }
-    // Seconds the last step was busy (presenting the frame before, events, the frame), sleeping excluded.
+    // Seconds the last step was busy (events, the frame, its present, which waits for the rasteriser),
+    // sleeping excluded: what the frame cost as presented.
     double lastFrameWorkSeconds() const { return m_lastWork; }
+    // When the last frame reached the screen (seconds on a steady clock), and the input-to-present
+    // sample that present completed in milliseconds (-1: none).
+    double lastPresentSeconds() const { return m_lastPresent; }
+    double lastInputLatencyMs() const { return m_lastLatencyMs; }
     int pixelWidth() const { return m_pixelW; } // the drawable, bars included
     int pixelHeight() const { return m_pixelH; }
     const PixelRect& gameRect() const { return m_gameRect; } // the game's screen in the drawable
@@ -74,7 +78,8 @@ private:
     void RefreshSize();
     void PushPresentArea();
     void SetPaused(bool paused);
-    void PresentPending();
+    void Present();
+    double Seconds() const;
 
     Engine& m_engine;
     SdlHostConfig m_config;
@@ -88,12 +93,11 @@ private:
     std::function<void()> m_beforePresent, m_afterPresent;
     std::string m_glRenderer;
     uint64_t m_lastCounter = 0;
-    double m_lastWork = 0;
+    double m_lastWork = 0, m_lastPresent = 0, m_lastLatencyMs = -1;
     float m_nextDelta = -1;
     int m_pixelW = 0, m_pixelH = 0;
     PixelRect m_gameRect;
     bool m_quit = false, m_paused = false, m_vsync = false;
-    bool m_framePending = false; // drawn, not yet swapped to the screen
 };
 
 } // namespace platform

@@ -1,8 +1,9 @@
-// Picks the scene scale (the fraction of the window the camera views are drawn at) from measured frame
-// work times: where frames run over budget, as on a software rasteriser, the 3D views get fewer pixels,
-// and they get them back once frames have room again. Feed it one frame at a time; it never allocates.
+// Picks the scene scale (the fraction of the window the camera views are drawn at) from presented-frame
+// times: the time from a frame's start until it is on screen, rasterising included. It starts at full
+// size, steps down once a window of at least a second shows frames running over budget, steps back up
+// once the window's frames would still fit at the next size, and changes at most once a window. Feed it
+// one frame at a time; it never allocates and logs each change.
 #pragma once
-#include <algorithm>
 #include <array>
 
 namespace platform {
@@ -13,29 +14,37 @@ public:
         double budgetSeconds = 1.0 / 60.0;
         float minScale = 0.5f;
         float step = 0.125f;
-        double downAbove = 0.9; // 90th-percentile work above this share of the budget: one step down
-        double upBelow = 0.55;  // below this share, for `upAfter` windows in a row: one step up
-        int upAfter = 5;
-        // Where it begins. Software rasterisers begin at the floor: starting at full size costs the
-        // first few hundred frames of play at over budget before the scale has come down.
+        double windowSeconds = 1.0; // frames per decision: at least this long, and at least MIN_FRAMES
+        double overBudget = 1.15;   // a frame over this share of the budget ran late (timer jitter aside)
+        double lateShare = 0.2;     // this share of a window's frames late: step down
+        // Up when the window's 90th percentile, grown by the pixels of the next step, stays under this
+        // share of the budget.
+        double upRoom = 0.8;
+        double downTarget = 0.8; // a step down aims the 90th percentile at this share of the budget
         float startScale = 1;
     };
-    static constexpr int WINDOW = 60; // frames per decision
+    static constexpr int MIN_FRAMES = 30;
+    static constexpr int MAX_FRAMES = 256; // a window ends here however short its frames were
 
     SceneScaleGovernor() : SceneScaleGovernor(Config{}) {}
-    explicit SceneScaleGovernor(Config config)
-        : m_config(config), m_scale(std::clamp(config.startScale, config.minScale, 1.f)) {}
+    explicit SceneScaleGovernor(Config config);
 
-    // One frame's work time; returns the scale for the frames to come.
-    float Update(double workSeconds);
+    // One presented frame: its time and when it was presented (seconds on a steady clock). Returns the
+    // scale for the frames to come.
+    float Update(double frameSeconds, double nowSeconds);
     float scale() const { return m_scale; }
+    int changes() const { return m_changes; }
 
 private:
+    void Decide();
+    float Snap(float scale) const;
+
     Config m_config;
     float m_scale = 1;
-    std::array<double, WINDOW> m_times{};
+    std::array<double, MAX_FRAMES> m_times{};
     int m_count = 0;
-    int m_roomyWindows = 0;
+    double m_windowStart = -1;
+    int m_changes = 0;
 };
 
 } // namespace platform

@@ -56,6 +56,8 @@ void GLRenderBackend::DrawItems(const RenderView& view, const DrawItem* items, s
             prog = &m_unlit;
         else if (mat.shader == Shaders::Tube)
             prog = &m_tube;
+        else if (mat.GetFloat(GLOSS, 0) > 0)
+            prog = &m_glossy;
         if (prog != current) {
             current = prog;
             lastMat = nullptr;

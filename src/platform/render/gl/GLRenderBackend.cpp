@@ -16,8 +16,9 @@ GLRenderBackend::GLRenderBackend() {
         throw std::runtime_error(std::string(gl_api::NAME) + " is needed, the context offers " +
                                  std::to_string(version / 10) + "." + std::to_string(version % 10));
     m_lit = Build(glsl::MeshVertex, glsl::LitFragment, "");
+    m_glossy = Build(glsl::MeshVertex, glsl::LitFragment, "#define GLOSSY 1\n");
     m_tube = Build(glsl::MeshVertex, glsl::LitFragment, "#define TUBE 1\n");
-    m_unlit = Build(glsl::MeshVertex, glsl::UnlitFragment, "");
+    m_unlit = Build(glsl::MeshVertex, glsl::UnlitFragment, "#define UNLIT 1\n");
     m_particle = Build(glsl::ParticleVertex, glsl::ParticleFragment, "");
     m_ui = Build(glsl::UIVertex, glsl::UIFragment, "");
     m_overlay = Build(glsl::OverlayVertex, glsl::OverlayFragment, "");
@@ -80,7 +81,7 @@ GLRenderBackend::~GLRenderBackend() {
     }
     for (auto& [k, t] : m_textures)
         glDeleteTextures(1, &t.tex);
-    for (Program* p : {&m_lit, &m_tube, &m_unlit, &m_particle, &m_ui, &m_overlay})
+    for (Program* p : {&m_lit, &m_glossy, &m_tube, &m_unlit, &m_particle, &m_ui, &m_overlay})
         glDeleteProgram(p->id);
     glDeleteTextures(1, &m_white);
     glDeleteTextures(1, &m_clearTex);

@@ -69,7 +69,7 @@ private:
     void PrepareGameTarget();
     void Present();
 
-    Program m_lit, m_tube, m_unlit, m_particle, m_ui, m_overlay;
+    Program m_lit, m_glossy, m_tube, m_unlit, m_particle, m_ui, m_overlay;
     unsigned m_white = 0, m_clearTex = 0;
     unsigned m_emptyVao = 0;
     unsigned m_particleVao = 0, m_particleVbo = 0, m_particleEbo = 0;

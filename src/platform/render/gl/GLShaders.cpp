@@ -4,9 +4,14 @@ namespace platform::glsl {
 
 // Diffuse light and fog are worked out per vertex: a full-screen tube on a software rasteriser cannot
 // afford a light loop and an exp() per pixel. Meshes are tessellated finely enough for that (the tube
-// every few units along its length). Only glossy materials pay for a per-pixel highlight. The tube goes
-// further: its colour, emission and fog blend are folded into three vertex colours, so a tube pixel is
-// two texels and a multiply-add.
+// every few units along its length). A software rasteriser pays per pixel for every interpolated float,
+// so each variant hands its pixels as few as it can: the plain lit mesh gets its colour, light and fog
+// folded into two lit colours and the fog amount; the tube, seen from inside only, one tint and the fog;
+// only glossy materials pay for normals and positions, for their per-pixel highlight.
+//   TUBE:   pixel = (texel * tint + emission * (1 - fog)) * indent + fog colour * fog
+//   GLOSSY: the full path, a highlight per light per pixel
+//   UNLIT:  texel * colour * vertex colour
+//   else:   pixel = texel * (front or back) + emission * (1 - fog) + fog colour * fog
 const char* const MeshVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -16,37 +21,41 @@ uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform mat3 uNormalMat;
 uniform vec4 _MainTex_ST;
+uniform vec4 _Color;
 uniform vec3 uAmbient;
 uniform int uLightCount;
 uniform vec3 uLightDir[4];
 uniform vec3 uLightColor[4];
 uniform vec3 uCameraPos;
 uniform vec4 uFog; // rgb colour, a = density per unit (0: none)
+#if defined(TUBE)
+out vec4 vUV;        // xy: the texture's, zw: the trail map's
+out vec4 vTintFog;   // rgb: colour * light * (1 - fog), a: fog
+#elif defined(GLOSSY)
+out vec2 vUV;
+out vec4 vColor;
 out vec3 vNormal;
 out vec3 vWorld;
-out vec2 vUV;
-out vec2 vRawUV;
-out vec4 vColor;
 out vec3 vLightFront;
 out vec3 vLightBack;
 out float vFog;
-#ifdef TUBE
-// The tube's colour before its texture: the pixel is (texel * vTint + vGlow) * indent + vHaze, which is
-// the lit path below with the colour, the emission and the fog blend folded in per vertex.
-uniform vec4 _Color;
-uniform vec4 _EmissionColor;
-out vec3 vTint;
-out vec3 vGlow;
-out vec3 vHaze;
+#elif defined(UNLIT)
+out vec2 vUV;
+out vec4 vColor;
+#else
+out vec2 vUV;
+out vec4 vFrontAlpha; // rgb: colour * front light * (1 - fog), a: the colours' alpha
+out vec4 vBackFog;    // rgb: the same for the back face, a: fog
 #endif
 void main() {
     vec4 w = uModel * vec4(aPos, 1.0);
-    vWorld = w.xyz;
-    vec3 n = normalize(uNormalMat * aNormal);
-    vNormal = n;
-    vRawUV = aUV;
-    vUV = aUV * _MainTex_ST.xy + _MainTex_ST.zw;
+    gl_Position = uViewProj * w;
+    vec2 uv = aUV * _MainTex_ST.xy + _MainTex_ST.zw;
+#if defined(UNLIT)
+    vUV = uv;
     vColor = aColor;
+#else
+    vec3 n = normalize(uNormalMat * aNormal);
     vec3 front = uAmbient, back = uAmbient;
     for (int i = 0; i < 4; ++i) {
         if (i >= uLightCount) break;
@@ -55,87 +64,97 @@ void main() {
         front += uLightColor[i] * (d * d);
         back += uLightColor[i] * ((1.0 - d) * (1.0 - d));
     }
-    vLightFront = front;
-    vLightBack = back;
     // Squared-exponential fog: clear close by, thick towards the far end of the tube.
     float fd = uFog.a * length(uCameraPos - w.xyz);
-    vFog = uFog.a > 0.0 ? 1.0 - exp(-fd * fd) : 0.0;
-#ifdef TUBE
-    vTint = _Color.rgb * front * (1.0 - vFog);
-    vGlow = _EmissionColor.rgb * (1.0 - vFog);
-    vHaze = uFog.rgb * vFog;
+    float fog = uFog.a > 0.0 ? 1.0 - exp(-fd * fd) : 0.0;
+#if defined(TUBE)
+    vUV = vec4(uv, aUV);
+    vTintFog = vec4(_Color.rgb * front * (1.0 - fog), fog);
+#elif defined(GLOSSY)
+    vUV = uv;
+    vColor = aColor;
+    vNormal = n;
+    vWorld = w.xyz;
+    vLightFront = front;
+    vLightBack = back;
+    vFog = fog;
+#else
+    vUV = uv;
+    vec4 c = _Color * aColor;
+    vFrontAlpha = vec4(c.rgb * front * (1.0 - fog), c.a);
+    vBackFog = vec4(c.rgb * back * (1.0 - fog), fog);
 #endif
-    gl_Position = uViewProj * w;
+#endif
 }
 )";
 
 const char* const LitFragment = R"(
-#ifdef TUBE
-in vec2 vUV;
-in vec2 vRawUV;
-in vec3 vTint;
-in vec3 vGlow;
-in vec3 vHaze;
-uniform vec4 _Color;
-uniform sampler2D _MainTex;
-uniform sampler2D _Indentmap;
-uniform vec4 _IndentColor;
-uniform float _IndentStrength;
-out vec4 fragColor;
-void main() {
-    // Seen from inside only, with no vertex colours, covering most of the screen: two texels and a few
-    // multiplies. The indent map starts clear (or white) and darkens where stamps land: its alpha says
-    // whether a pixel was stamped, its lightness how deep.
-    vec4 texel = texture(_MainTex, vUV);
-    vec4 im = texture(_Indentmap, vRawUV);
-    float k = clamp(im.a * (1.0 - im.g) * _IndentStrength, 0.0, 1.0);
-    vec3 indent = 1.0 + (_IndentColor.rgb - 1.0) * k;
-    fragColor = vec4((texel.rgb * vTint + vGlow) * indent + vHaze, texel.a * _Color.a);
-}
-#else
-in vec3 vNormal;
-in vec3 vWorld;
-in vec2 vUV;
-in vec2 vRawUV;
-in vec4 vColor;
-in vec3 vLightFront;
-in vec3 vLightBack;
-in float vFog;
 uniform vec4 _Color;
 uniform sampler2D _MainTex;
 uniform vec4 _EmissionColor;
+uniform vec4 uFog;
+out vec4 fragColor;
+#if defined(TUBE)
+in vec4 vUV;
+in vec4 vTintFog;
+uniform sampler2D _Indentmap;
+uniform vec4 _IndentColor;
+uniform float _IndentStrength;
+void main() {
+    // Covering most of the screen: two texels and a few multiplies. The trail map starts clear (or
+    // white) and darkens where stamps land: its alpha says whether a pixel was stamped, its lightness
+    // how deep.
+    vec4 texel = texture(_MainTex, vUV.xy);
+    vec4 im = texture(_Indentmap, vUV.zw);
+    float k = clamp(im.a * (1.0 - im.g) * _IndentStrength, 0.0, 1.0);
+    vec3 indent = 1.0 + (_IndentColor.rgb - 1.0) * k;
+    float fog = vTintFog.a;
+    fragColor = vec4((texel.rgb * vTintFog.rgb + _EmissionColor.rgb * (1.0 - fog)) * indent + uFog.rgb * fog,
+                     texel.a * _Color.a);
+}
+#elif defined(GLOSSY)
+in vec2 vUV;
+in vec4 vColor;
+in vec3 vNormal;
+in vec3 vWorld;
+in vec3 vLightFront;
+in vec3 vLightBack;
+in float vFog;
 uniform float _Glossiness;
 uniform int uLightCount;
 uniform vec3 uLightDir[4];
 uniform vec3 uLightColor[4];
 uniform vec3 uCameraPos;
-uniform vec4 uFog;
-out vec4 fragColor;
 void main() {
     vec4 base = texture(_MainTex, vUV) * _Color * vColor;
     vec3 rgb = base.rgb * (gl_FrontFacing ? vLightFront : vLightBack);
-    if (_Glossiness > 0.0) {
-        vec3 n = normalize(vNormal);
-        if (!gl_FrontFacing) n = -n;
-        vec3 v = normalize(uCameraPos - vWorld);
-        for (int i = 0; i < 4; ++i) {
-            if (i >= uLightCount) break;
-            vec3 h = normalize(v - uLightDir[i]);
-            rgb += uLightColor[i] * pow(max(dot(n, h), 0.0), 8.0 + 120.0 * _Glossiness) * _Glossiness;
-        }
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    vec3 v = normalize(uCameraPos - vWorld);
+    for (int i = 0; i < 4; ++i) {
+        if (i >= uLightCount) break;
+        vec3 h = normalize(v - uLightDir[i]);
+        rgb += uLightColor[i] * pow(max(dot(n, h), 0.0), 8.0 + 120.0 * _Glossiness) * _Glossiness;
     }
     rgb += _EmissionColor.rgb;
     rgb = mix(rgb, uFog.rgb, vFog);
     fragColor = vec4(rgb, base.a);
 }
+#else
+in vec2 vUV;
+in vec4 vFrontAlpha;
+in vec4 vBackFog;
+void main() {
+    vec4 texel = texture(_MainTex, vUV);
+    vec3 lit = gl_FrontFacing ? vFrontAlpha.rgb : vBackFog.rgb;
+    float fog = vBackFog.a;
+    fragColor = vec4(texel.rgb * lit + _EmissionColor.rgb * (1.0 - fog) + uFog.rgb * fog, texel.a * vFrontAlpha.a);
+}
 #endif
 )";
 
 const char* const UnlitFragment = R"(
-in vec3 vNormal;
-in vec3 vWorld;
 in vec2 vUV;
-in vec2 vRawUV;
 in vec4 vColor;
 uniform vec4 _Color;
 uniform sampler2D _MainTex;
