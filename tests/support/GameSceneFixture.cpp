@@ -2,6 +2,7 @@
 
 #include "gameplay/SDLevelManager.h"
 #include "scenes/GameScenes.h"
+#include "scenes/IngameScene.h"
 
 namespace testsupport {
 
