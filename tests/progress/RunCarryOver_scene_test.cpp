@@ -25,7 +25,7 @@ class Probe : public Zuv::Singleton<Probe> {};
 using CarryOver = testsupport::GameSceneFixture;
 
 TEST_F(CarryOver, SurvivesAReloadOfTheGameScene) {
-    Zuv::UserStorage::Data().m_currentLevel = 12; // a generated level: its layout is kept in the record
+    Zuv::UserStorage::Data().m_currentLevel = 40; // a generated level: its layout is kept in the record
     ASSERT_TRUE(LoadGameScene());
     RunCarryOver& carry = RunCarryOver::Current();
     ASSERT_TRUE(carry.currentLevelData.has_value());
