@@ -1,8 +1,6 @@
 #include "gameplay/SDSnakeMovement.h"
 #include "ui/ZuvLocalizedText.h"
 
-#include <cmath>
-
 #include "progress/RunCarryOver.h"
 #include "gameplay/SDLevelManager.h"
 #include "gameplay/SDPlayer.h"
@@ -19,22 +17,6 @@ using namespace platform;
 namespace {
 constexpr int OBSTACLE_LAYER = 8; // the physics layer named "Obstacle"
 constexpr float PULSE_HANDOVER = SnakeTarget::BODY_SCALE_TIME / SDSnakeMovement::BODY_LOOP_COUNT;
-
-// Spherical interpolation of two position vectors from the origin: direction and length both blend.
-Vector3 SlerpVector(Vector3 a, Vector3 b, float t) {
-    t = Mathf::Clamp01(t);
-    const float la = glm::length(a), lb = glm::length(b);
-    if (la < 1e-6f || lb < 1e-6f) return Lerp(a, b, t);
-    const Vector3 na = a / la, nb = b / lb;
-    const float cosA = Mathf::Clamp(glm::dot(na, nb), -1.f, 1.f);
-    if (cosA > 0.9995f) return Lerp(a, b, t);
-    Vector3 ortho = nb - na * cosA;
-    if (glm::length(ortho) < 1e-6f)
-        ortho = glm::cross(na, std::fabs(na.x) < 0.9f ? Vector3(1, 0, 0) : Vector3(0, 1, 0));
-    ortho = glm::normalize(ortho);
-    const float theta = std::acos(cosA) * t;
-    return (na * std::cos(theta) + ortho * std::sin(theta)) * (la + (lb - la) * t);
-}
 } // namespace
 
 void SDSnakeMovement::Awake() {
@@ -232,7 +214,7 @@ void SDSnakeMovement::Move() {
         const float k = base * (1 + 0.5f * w);
         // A zero scale makes the factor infinite; the cap bounds it.
         const float t = spacing > 0 ? std::min(k * dist * dt / spacing, m_maxSpeed) : m_maxSpeed;
-        seg->transform().SetPositionAndRotation(SlerpVector(pos, goal, t),
+        seg->transform().SetPositionAndRotation(Slerp(pos, goal, t),
                                                 Slerp(seg->transform().rotation(), anchor.rotation(), t));
     }
 }

@@ -17,9 +17,14 @@ void SnakeTarget::UpdateScale() {
         m_timer = -0.1f; // rest before the next pulse
         return;
     }
-    const float c = Mathf::Clamp01(m_timer / BODY_SCALE_TIME);
+    if (m_objHolder) m_objHolder->SetLocalScale(Vector3(PulseScale(m_timer)));
+}
+
+// 1 at both ends of the pulse, 1 + 2 x amplitude at its middle.
+float SnakeTarget::PulseScale(float timer) {
+    const float c = Mathf::Clamp01(timer / BODY_SCALE_TIME);
     const float tri = c <= 0.5f ? 2 * c : 1 - 2 * (c - 0.5f);
-    if (m_objHolder) m_objHolder->SetLocalScale(Vector3(1 + 2 * tri * BODY_SCALE_MAX));
+    return 1 + 2 * tri * BODY_SCALE_MAX;
 }
 
 void SnakeTarget::Scale() {
@@ -36,6 +41,25 @@ void SnakeTarget::SetNew() {
 
 void SnakeTarget::UpdateSkin() {
     if (m_skin) m_skin->UpdateSkin();
+}
+
+// Held at its own size while the appear animation runs, then one pulse from a fresh clock; resting after.
+Routine SnakeTarget::OnScale() {
+    m_timer = 0;
+    for (;;) {
+        if (m_isNew) {
+            if (m_objHolder) m_objHolder->SetLocalScale(Vector3(1));
+            co_await NextFrame();
+            continue;
+        }
+        m_timer += Time().deltaTime;
+        if (m_timer > BODY_SCALE_TIME) {
+            m_timer = -1;
+            co_return;
+        }
+        if (m_objHolder) m_objHolder->SetLocalScale(Vector3(PulseScale(m_timer)));
+        co_await NextFrame();
+    }
 }
 
 Routine SnakeTarget::Appear() {

@@ -21,6 +21,8 @@ public:
     void SetID(int id) { m_id = id; }
     int GetID() const { return m_id; }
     void UpdateSkin();
+    // One pulse driven per frame, for a segment outside a chain (the chain drives UpdateScale).
+    platform::Routine OnScale();
 
     platform::Ref<platform::Transform> m_objHolder;  // the visual holder the pulse scales
     platform::Ref<platform::Transform> m_target;     // the segment created behind this one
@@ -33,6 +35,7 @@ public:
     bool m_isScaling = false;
 
 private:
+    static float PulseScale(float timer);
     platform::Routine Appear();
 };
 

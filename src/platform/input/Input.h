@@ -28,6 +28,7 @@ enum class KeyCode : uint8_t {
     RightAlt,
     F11,
     F12,
+    M,
     COUNT
 };
 

@@ -71,6 +71,8 @@ KeyCode SdlInput::MapKey(int sdlKey) {
         return KeyCode::F11;
     case SDLK_F12:
         return KeyCode::F12;
+    case SDLK_m:
+        return KeyCode::M;
     default:
         return KeyCode::COUNT;
     }

@@ -1,5 +1,7 @@
 #include "platform/math/Math.h"
 
+#include <cmath>
+
 namespace platform {
 
 namespace Mathf {
@@ -97,6 +99,21 @@ Quaternion LookRotation(Vector3 forward, Vector3 up) {
     Vector3 u = glm::cross(f, r);
     glm::mat3 m(r, u, f); // columns: where x, y, z go
     return glm::normalize(glm::quat_cast(m));
+}
+
+Vector3 Slerp(Vector3 a, Vector3 b, float t) {
+    t = Mathf::Clamp01(t);
+    const float la = glm::length(a), lb = glm::length(b);
+    if (la < 1e-6f || lb < 1e-6f) return Lerp(a, b, t);
+    const Vector3 na = a / la, nb = b / lb;
+    const float cosA = Mathf::Clamp(glm::dot(na, nb), -1.f, 1.f);
+    if (cosA > 0.9995f) return Lerp(a, b, t);
+    Vector3 ortho = nb - na * cosA;
+    if (glm::length(ortho) < 1e-6f)
+        ortho = glm::cross(na, std::fabs(na.x) < 0.9f ? Vector3(1, 0, 0) : Vector3(0, 1, 0));
+    ortho = glm::normalize(ortho);
+    const float theta = std::acos(cosA) * t;
+    return (na * std::cos(theta) + ortho * std::sin(theta)) * (la + (lb - la) * t);
 }
 
 Quaternion Slerp(const Quaternion& a, const Quaternion& b, float t) {

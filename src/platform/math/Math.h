@@ -96,6 +96,8 @@ float SignedAngle(Vector3 from, Vector3 to, Vector3 axis);
 inline Vector3 Lerp(Vector3 a, Vector3 b, float t) { return a + (b - a) * Mathf::Clamp01(t); }
 inline Color Lerp(Color a, Color b, float t) { return a + (b - a) * Mathf::Clamp01(t); }
 Vector3 MoveTowards(Vector3 cur, Vector3 target, float maxDelta);
+// Spherical interpolation of two vectors from the origin: direction and length both blend.
+Vector3 Slerp(Vector3 a, Vector3 b, float t);
 inline float Magnitude(Vector3 v) { return glm::length(v); }
 inline Vector3 Normalized(Vector3 v) {
     float m = glm::length(v);
