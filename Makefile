@@ -28,9 +28,10 @@ test-asan: deps
 	# Leak checks are on by default; the gpu test executable turns them off itself for Mesa's driver.
 	cd build/asan && UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j$(JOBS) -LE 'fuzz|manual'
 
-# The load and fault run on PostgreSQL, Redis, nginx and two servers (about two minutes).
+# The load and fault run on PostgreSQL, Redis, nginx and two servers (about two minutes; also part of
+# the release tests).
 test-service-smoke: build
-	cd build/release && ctest --output-on-failure -L manual
+	cd build/release && ctest --output-on-failure -R service.load_and_faults_smoke
 
 fuzz: deps
 	cmake --preset fuzz >/dev/null
@@ -59,9 +60,9 @@ test-web: web
 	cd tests/web && { [ -d node_modules/puppeteer-core ] || PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund; }
 	cd tests/web && node --test --test-reporter=spec browser.test.mjs
 
-# Everything CI runs: release and sanitizer builds with all their tests, then short fuzz runs (the browser
-# checks, make test-web, are not in it yet: their touch check failed once in four runs).
-test: test-release test-asan fuzz
+# Everything CI runs: release and sanitizer builds with all their tests, short fuzz runs, then the page in
+# headless Chromium (its libraries come from the cache, built on the machine's first run).
+test: test-release test-asan fuzz test-web
 
 # A .deb of the release build (its dependencies come from the libraries the binary links).
 package: build
