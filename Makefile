@@ -28,9 +28,10 @@ test-asan: deps
 	# Leak checks are on by default; the gpu test executable turns them off itself for Mesa's driver.
 	cd build/asan && UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j$(JOBS) -LE 'fuzz|manual'
 
-# The load and fault run on PostgreSQL, Redis, nginx and two servers (about two minutes).
+# The load and fault run on PostgreSQL, Redis, nginx and two servers (about two minutes; also part of
+# the release tests).
 test-service-smoke: build
-	cd build/release && ctest --output-on-failure -L manual
+	cd build/release && ctest --output-on-failure -R service.load_and_faults_smoke
 
 fuzz: deps
 	cmake --preset fuzz >/dev/null

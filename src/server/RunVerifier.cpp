@@ -184,6 +184,14 @@ RunVerdict VerifyRunInChild(const std::string& serverBinary, const std::vector<u
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+    if (WIFSIGNALED(status)) {
+        const int sig = WTERMSIG(status);
+        // Signals a replay cannot raise in its player: someone (an operator, the OOM killer, a shutdown)
+        // stopped it. Anything else is the replay crashing the player.
+        if (sig == SIGKILL || sig == SIGTERM || sig == SIGINT || sig == SIGHUP || sig == SIGQUIT)
+            return {false, "the verifier was stopped by signal " + std::to_string(sig), true};
+        return Refuse("the replay crashed the verifier");
+    }
     if (!WIFEXITED(status)) return Refuse("the replay crashed the verifier");
     const auto text = platform::Files::ReadAllText(outPath);
     if (!text) return Refuse("the verifier gave no verdict");

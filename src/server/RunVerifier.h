@@ -20,6 +20,9 @@ struct RunClaim {
 struct RunVerdict {
     bool verified = false;
     std::string reason; // why it was refused
+    // The verifier was stopped from outside (killed, or the host shutting down): no verdict on the
+    // run itself, which goes back to the queue.
+    bool interrupted = false;
 };
 
 inline constexpr size_t MAX_REPLAY_BYTES = 8u << 20; // about half an hour of play
@@ -27,7 +30,8 @@ inline constexpr size_t MAX_REPLAY_BYTES = 8u << 20; // about half an hour of pl
 // Plays the replay in this process (it must be a fresh one: the game's statics are set up here).
 RunVerdict VerifyRunHere(const std::vector<uint8_t>& replay, const RunClaim& claim);
 
-// Runs `verify` in a child process of `serverBinary` with a time limit; a crash or a time-out refuses.
+// Runs `verify` in a child process of `serverBinary` with a time limit; a crash or a time-out refuses,
+// a child stopped by a signal from outside comes back `interrupted`.
 RunVerdict VerifyRunInChild(const std::string& serverBinary, const std::vector<uint8_t>& replay,
                             const RunClaim& claim, int timeoutSeconds);
 

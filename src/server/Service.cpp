@@ -7,10 +7,12 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -139,9 +141,44 @@ Service::~Service() {
     m_verifiers.reset();
 }
 
+std::string ClientAddress(const std::string& peer, const std::string& forwardedFor,
+                          const std::vector<std::string>& trustedProxies) {
+    auto trusted = [&](std::string_view a) {
+        return std::find(trustedProxies.begin(), trustedProxies.end(), a) != trustedProxies.end();
+    };
+    if (!trusted(peer)) return peer;
+    std::string_view rest = forwardedFor;
+    while (!rest.empty()) {
+        const size_t comma = rest.rfind(',');
+        std::string_view entry = comma == std::string_view::npos ? rest : rest.substr(comma + 1);
+        rest = comma == std::string_view::npos ? std::string_view() : rest.substr(0, comma);
+        while (!entry.empty() && (entry.front() == ' ' || entry.front() == '\t')) entry.remove_prefix(1);
+        while (!entry.empty() && (entry.back() == ' ' || entry.back() == '\t')) entry.remove_suffix(1);
+        if (entry.empty() || trusted(entry)) continue;
+        // An address, or the proxy passed on something else: then the proxy itself is the client.
+        const bool address = entry.size() <= 45 && entry.find_first_not_of("0123456789abcdefABCDEF.:") == std::string_view::npos;
+        return address ? std::string(entry) : peer;
+    }
+    return peer;
+}
+
+std::string Service::Client(const httplib::Request& req) const {
+    if (m_options.trustedProxies.empty()) return req.remote_addr;
+    // Several X-Forwarded-For headers read as one list, in order.
+    std::string forwarded;
+    for (size_t i = 0, n = req.get_header_value_count("X-Forwarded-For"); i < n; ++i)
+        forwarded.append(i ? "," : "").append(req.get_header_value("X-Forwarded-For", i));
+    return ClientAddress(req.remote_addr, forwarded, m_options.trustedProxies);
+}
+
 int Service::Bind(const std::string& host, int port) {
-    if (port == 0) return m_http->bind_to_any_port(host);
-    return m_http->bind_to_port(host, port) ? port : -1;
+    const int bound = port == 0 ? m_http->bind_to_any_port(host) : (m_http->bind_to_port(host, port) ? port : -1);
+    // Debian's compiled httplib listens with a backlog of 5, whatever its header's setting: a burst of
+    // new connections (nginx filling its pool, clients reconnecting) then overflows the queue and each
+    // dropped attempt waits a second for its retry. Listening again only sets a longer queue.
+    if (bound >= 0 && m_listenSocket >= 0 && ::listen(m_listenSocket, LISTEN_BACKLOG) != 0)
+        spdlog::warn("cannot lengthen the listen queue");
+    return bound;
 }
 
 bool Service::Serve() { return m_http->listen_after_bind(); }
@@ -162,18 +199,19 @@ void Service::Routes() {
     http.set_keep_alive_max_count(1000);
     // Headers and body leave in separate writes: with Nagle on, each kept-alive answer waits for the
     // peer's delayed ACK (~40 ms). Accepted sockets inherit the option from the listening one.
-    http.set_socket_options([](socket_t sock) {
+    http.set_socket_options([this](socket_t sock) {
         int on = 1;
         ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
         ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+        m_listenSocket = int(sock);
     });
     // The largest body any route takes; each route checks its own, smaller cap.
     http.set_payload_max_length(MAX_REPLAY_BYTES + 4096);
     if (m_options.accessLog)
         // Method, path (no query: nothing secret travels there, but it stays short), status, address.
         // Headers are never logged, so neither is a bearer token.
-        http.set_logger([](const httplib::Request& req, const httplib::Response& res) {
-            spdlog::info("{} {} {} {}", req.remote_addr, req.method, req.path, res.status);
+        http.set_logger([this](const httplib::Request& req, const httplib::Response& res) {
+            spdlog::info("{} {} {} {}", Client(req), req.method, req.path, res.status);
         });
     http.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
         Error(res, 500, "internal error");
@@ -186,7 +224,7 @@ void Service::Routes() {
     });
     http.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
         int retry = 0;
-        if (!m_perAddress->Allow(req.remote_addr, retry)) {
+        if (!m_perAddress->Allow(Client(req), retry)) {
             res.set_header("Retry-After", std::to_string(retry));
             Error(res, 429, "too many requests from this address");
             return httplib::Server::HandlerResponse::Handled;
@@ -231,7 +269,7 @@ void Service::Routes() {
     // --- accounts
     http.Post("/v1/accounts", [this, parseSmall](const httplib::Request& req, httplib::Response& res) {
         int retry = 0;
-        if (!m_accountCreation->Allow(req.remote_addr, retry)) {
+        if (!m_accountCreation->Allow(Client(req), retry)) {
             res.set_header("Retry-After", std::to_string(retry));
             return Error(res, 429, "too many new accounts from this address");
         }

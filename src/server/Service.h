@@ -13,6 +13,7 @@
 
 namespace httplib {
 class Server;
+struct Request;
 }
 
 namespace server {
@@ -43,8 +44,16 @@ struct ServiceOptions {
     double accountPerSecond = 5, accountBurst = 30;  // writes, per account
     double createPerSecond = 0.2, createBurst = 10;  // new accounts, per address
     bool accessLog = true;
+    // Peers (a load balancer in front) whose X-Forwarded-For header names the client; none by default,
+    // so the header of anyone else is ignored and cannot dodge the per-address limits.
+    std::vector<std::string> trustedProxies;
     std::function<int64_t()> nowMs; // wall clock by default
 };
+
+// The client's address for the per-address limits: the peer, or when the peer is a trusted proxy, the
+// right-most X-Forwarded-For entry that is not one (entries further left are whatever the client sent).
+std::string ClientAddress(const std::string& peer, const std::string& forwardedFor,
+                          const std::vector<std::string>& trustedProxies);
 
 class Service {
 public:
@@ -64,10 +73,13 @@ public:
 
 private:
     void Routes();
+    std::string Client(const httplib::Request& req) const;
 
     Storage& m_store;
     ServiceOptions m_options;
     std::unique_ptr<httplib::Server> m_http;
+    static constexpr int LISTEN_BACKLOG = 1024;
+    int m_listenSocket = -1; // the socket Bind made, seen by httplib's socket-options hook
     std::unique_ptr<RateLimiter> m_perAddress, m_perAccount, m_accountCreation;
     std::unique_ptr<VerifierPool> m_verifiers;
 };

@@ -54,8 +54,27 @@ void VerifierPool::Work() {
 void VerifierPool::Decide(int64_t id) {
     const auto sub = m_store.LoadSubmission(id, true);
     if (!sub) return;
-    const RunVerdict verdict = VerifyRunInChild(m_binary, sub->replay, {sub->score, sub->size, sub->level, sub->gameVersion},
-                                                m_timeoutSeconds);
+    RunVerdict verdict = VerifyRunInChild(m_binary, sub->replay, {sub->score, sub->size, sub->level, sub->gameVersion},
+                                          m_timeoutSeconds);
+    if (verdict.interrupted) {
+        int times = 0;
+        {
+            std::lock_guard lock(m_lock);
+            times = ++m_interrupted[id];
+        }
+        // A run whose player is stopped every time (the OOM killer, say) is refused in the end rather
+        // than looping.
+        if (times < MAX_INTERRUPTIONS) {
+            spdlog::warn("submission {}: {}; back to the queue", id, verdict.reason);
+            m_store.ReleaseSubmission(id);
+            return;
+        }
+        verdict.reason = fmt::format("{} {} times", verdict.reason, times);
+    }
+    {
+        std::lock_guard lock(m_lock);
+        m_interrupted.erase(id);
+    }
     std::vector<BestUpdate> bests;
     if (verdict.verified)
         for (Period p : PERIODS) {

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <set>
 #include <string>
@@ -24,6 +25,8 @@ public:
     // A submission was stored: wake a worker.
     void Wake();
 
+    static constexpr int MAX_INTERRUPTIONS = 3;
+
 private:
     void Work();
     bool Take(int64_t& id);
@@ -36,6 +39,7 @@ private:
     std::mutex m_lock;
     std::condition_variable m_wake;
     std::set<int64_t> m_inFlight;
+    std::map<int64_t, int> m_interrupted; // runs whose verifier was stopped from outside, and how often
     bool m_stopping = false;
     std::vector<std::thread> m_workers;
 };

@@ -77,6 +77,9 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(0.01, 1e9));
     app.add_option("--create-rate", options.createPerSecond, "New accounts per second per address (default 0.2)")
         ->check(CLI::Range(0.001, 1e9));
+    app.add_option("--trusted-proxy", options.trustedProxies,
+                   "Address of a proxy in front (nginx) whose X-Forwarded-For names the client; repeatable "
+                   "(default none: the peer is the client)");
     app.add_flag("--quiet", quiet, "No access log");
 
     auto* board = app.add_subcommand("leaderboard", "Print a leaderboard's top entries as JSON lines, best first");

@@ -382,27 +382,48 @@ TEST_P(ServiceApi, ServesPromotionFilesWithETagAndByteRanges) {
     EXPECT_EQ(tail->body, "def");
 }
 
+// The client's address is the peer's, or behind a trusted proxy the one the proxy forwards; a header
+// from anyone else changes nothing, nor does an address a client puts before the proxy's own.
 TEST_P(ServiceApi, LimitsRequestsPerAddressAndNewAccountsPerAddress) {
+    const std::vector<std::string> trusted = {"--rate", "1", "--trusted-proxy", "10.9.9.9", "--trusted-proxy", "127.0.0.1"};
     struct Case {
+        const char* what;
         std::vector<std::string> flags;
         const char* path;
         bool post;
-        int allowed; // answers before the first 429
+        std::string (*forwarded)(int i); // the X-Forwarded-For of request i ("" for none)
+        int allowed;                     // answers before the first 429 (40: never limited)
     };
-    for (const Case& c : {Case{{"--rate", "1"}, "/v1/health", false, 3}, Case{{"--create-rate", "0.01"}, "/v1/accounts", true, 10}}) {
+    auto none = [](int) { return std::string(); };
+    auto each = [](int i) { return "203.0.113." + std::to_string(i); };
+    const Case cases[] = {
+        {"per address", {"--rate", "1"}, "/v1/health", false, none, 3},
+        {"new accounts", {"--create-rate", "0.01"}, "/v1/accounts", true, none, 10},
+        {"a header from an untrusted peer", {"--rate", "1"}, "/v1/health", false, each, 3},
+        {"each client behind the proxy", trusted, "/v1/health", false, each, 40},
+        {"new accounts behind the proxy", {"--create-rate", "0.01", "--trusted-proxy", "127.0.0.1"}, "/v1/accounts", true, each, 40},
+        {"one client behind two proxies", trusted, "/v1/health", false, [](int) { return std::string("198.51.100.7, 10.9.9.9"); }, 3},
+        {"a client naming others before the proxy's entry", trusted, "/v1/health", false,
+         [](int i) { return "203.0.113." + std::to_string(i) + ", 198.51.100.7"; }, 3},
+    };
+    for (const Case& c : cases) {
         ASSERT_NO_FATAL_FAILURE(Start(c.flags));
         int ok = 0, status = 0;
         std::string retryAfter;
         for (int i = 0; i < 40 && status != 429; ++i) {
-            auto r = c.post ? http->Post(c.path, "{}", "application/json") : http->Get(c.path);
+            httplib::Headers headers;
+            if (!c.forwarded(i).empty()) headers.emplace("X-Forwarded-For", c.forwarded(i));
+            auto r = c.post ? http->Post(c.path, headers, "{}", "application/json") : http->Get(c.path, headers);
             ASSERT_TRUE(r);
             status = r->status;
             retryAfter = r->get_header_value("Retry-After");
             ok += status != 429;
         }
-        EXPECT_EQ(ok, c.allowed) << c.path;
-        EXPECT_EQ(status, 429) << c.path;
-        EXPECT_FALSE(retryAfter.empty()) << c.path;
+        EXPECT_EQ(ok, c.allowed) << c.what;
+        if (c.allowed < 40) {
+            EXPECT_EQ(status, 429) << c.what;
+            EXPECT_FALSE(retryAfter.empty()) << c.what;
+        }
         EXPECT_EQ(server->Stop(), 0);
     }
 }

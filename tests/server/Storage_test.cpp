@@ -1,9 +1,18 @@
 // The store contract every implementation keeps, run against each store the build has.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <thread>
 
+#include "server/VerifierPool.h"
 #include "server/storage/Periods.h"
 #include "server/storage/Storage.h"
 
@@ -37,7 +46,7 @@ protected:
     }
     std::unique_ptr<Storage> store;
 
-private:
+protected:
     std::filesystem::path m_dir;
 };
 
@@ -122,9 +131,63 @@ TEST_P(StorageContract, KeepsSettingsAndRenames) {
     EXPECT_TRUE(store->SetConfig("first_ad_level", 4, 2));
     EXPECT_EQ(store->Config(), (std::map<std::string, int64_t>{{"first_ad_level", 4}}));
     ASSERT_TRUE(store->CreateAccount({"r", "Old", 1}, "hr"));
+    const BoardKey key{Board::Score, "all"};
+    Rank("r", key, 5, 1);
+    ASSERT_EQ(store->Top(key, 0, 1).at(0).name, "Old"); // a store may keep the names it just read
     EXPECT_TRUE(store->RenameAccount("r", "New"));
     EXPECT_FALSE(store->RenameAccount("nobody", "New"));
     EXPECT_EQ(store->AccountById("r")->name, "New");
+    EXPECT_EQ(store->Top(key, 0, 1).at(0).name, "New");
+    EXPECT_EQ(store->RankOf(key, "r")->name, "New");
+}
+
+// The verifier queue on this store, with a stand-in for the verifier child: a script that ends as told
+// (stopped by a signal from outside, crashed, or with a verdict) and counts its calls.
+TEST_P(StorageContract, ReturnsARunToTheQueueWhenItsVerifierIsStoppedFromOutside) {
+    struct Case {
+        const char* what;
+        const char* firstCalls; // what the first calls do: "kill -KILL $$" and the like
+        int failingCalls;       // calls that do it, before one gives a verdict
+        SubmissionState state;
+        const char* reason;
+        int calls;
+    };
+    const Case cases[] = {
+        {"killed once, then verified", "kill -KILL $$", 1, SubmissionState::Verified, "", 2},
+        {"terminated twice, then verified", "kill -TERM $$", 2, SubmissionState::Verified, "", 3},
+        {"stopped every time", "kill -KILL $$", 99, SubmissionState::Refused, "stopped by signal 9 3 times", 3},
+        {"crashed by the replay", "kill -SEGV $$", 99, SubmissionState::Refused, "crashed", 1},
+    };
+    std::filesystem::create_directories(m_dir);
+    ASSERT_TRUE(store->CreateAccount({"v", "Vee", 1}, "hv"));
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string calls = (m_dir / ("calls" + std::to_string(n))).string();
+        const std::string script = (m_dir / ("verifier" + std::to_string(n++))).string();
+        std::ofstream(script) << "#!/bin/sh\n"
+                              << "echo >>" << calls << "\n"
+                              << "[ $(wc -l <" << calls << ") -le " << c.failingCalls << " ] && " << c.firstCalls << "\n"
+                              << "while [ $# -gt 0 ]; do [ \"$1\" = --out ] && out=$2; shift; done\n"
+                              << "echo '{\"verified\":true}' >\"$out\"\n";
+        ::chmod(script.c_str(), 0755);
+        const int64_t id = store->AddSubmission({"v", 10, 2, 0, "v", {1, 2}, 1000});
+        ASSERT_GT(id, 0);
+        std::optional<Submission> sub;
+        {
+            VerifierPool pool(*store, script, 1, 30, [] { return int64_t(2000); });
+            for (int i = 0; i < 400; ++i) {
+                sub = store->LoadSubmission(id, false);
+                if (!sub || sub->state != SubmissionState::Pending) break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+        }
+        ASSERT_TRUE(sub) << c.what;
+        EXPECT_EQ(sub->state, c.state) << c.what << ": " << sub->reason;
+        EXPECT_NE(sub->reason.find(c.reason), std::string::npos) << c.what << ": " << sub->reason;
+        std::ifstream in(calls);
+        EXPECT_EQ(std::count(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>(), '\n'), c.calls)
+            << c.what;
+    }
 }
 
 // Other stores add their URL prefix here (the test appends a fresh folder or database name).

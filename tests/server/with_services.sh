@@ -9,7 +9,7 @@ if [ "$1" = --redis-cluster ]; then MODE=(--redis-cluster); shift; fi
 EXE="$1"; FILTER="$2"
 DIR="$(mktemp -d "${TMPDIR:-/tmp}/vorlix-services.XXXXXX")"
 trap 'bash "$HERE/scripts/service-cluster.sh" down --dir "$DIR"; rm -rf "$DIR"' EXIT
-bash "$HERE/scripts/service-cluster.sh" up --dir "$DIR" --servers 0 "${MODE[@]}" >/dev/null
+bash "$HERE/scripts/service-cluster.sh" up --dir "$DIR" --servers 0 --pg-memory 64 "${MODE[@]}" >/dev/null
 export VORLIX_TEST_POSTGRES="$(sed -n 's/^PG_URL=//p' "$DIR/env")"
 export VORLIX_TEST_REDIS="$(sed -n 's/^REDIS_URL=//p' "$DIR/env")"
 export VORLIX_TEST_SERVICES_SCRIPT="$HERE/scripts/service-cluster.sh" VORLIX_TEST_SERVICES_DIR="$DIR"

@@ -132,6 +132,7 @@ std::unique_ptr<PgStorage> PgStorage::Open(const std::string& url, std::string& 
     ::gethostname(host, sizeof host - 1);
     store->m_worker = std::string(host) + ":" + std::to_string(::getpid());
     if (const char* n = std::getenv("VORLIX_VERIFY_LEASE_MS")) store->m_leaseMs = std::max(100LL, std::atoll(n));
+    if (const char* n = std::getenv("VORLIX_NAME_CACHE_MS")) store->m_nameTtl = std::chrono::milliseconds(std::max(0LL, std::atoll(n)));
     if (!store->m_pool.Open(libpq, options, error)) {
         error = "PostgreSQL: " + error;
         return nullptr;
@@ -239,6 +240,8 @@ bool PgStorage::RenameAccount(const std::string& id, const std::string& name) {
         changed = r.affected();
         return r.ok();
     });
+    std::lock_guard lock(m_nameLock);
+    m_names.erase(id);
     return changed == 1;
 }
 
@@ -247,14 +250,33 @@ bool PgStorage::RenameAccount(const std::string& id, const std::string& name) {
 std::vector<RankedEntry> PgStorage::Named(const std::vector<RankIndex::Hit>& hits) {
     std::vector<RankedEntry> out;
     if (hits.empty()) return out;
-    std::vector<std::string> ids;
-    for (const auto& h : hits) ids.push_back(h.accountId);
+    constexpr size_t MAX_CACHED_NAMES = 200'000; // a few top pages of every board, many times over
+    const auto now = std::chrono::steady_clock::now();
     std::unordered_map<std::string, std::string> names;
-    m_pool.With([&](pg::Conn& c) {
-        pg::Result r = c.Exec("SELECT id, name FROM accounts WHERE id = ANY($1::text[])", {TextArray(ids)});
-        for (int i = 0; i < r.rows(); ++i) names[std::string(r.Text(i, 0))] = std::string(r.Text(i, 1));
-        return r.ok();
-    });
+    std::vector<std::string> ids; // the ones to look up
+    {
+        std::lock_guard lock(m_nameLock);
+        for (const auto& h : hits) {
+            auto it = m_names.find(h.accountId);
+            if (it != m_names.end() && it->second.until > now) names[h.accountId] = it->second.name;
+            else ids.push_back(h.accountId);
+        }
+    }
+    if (!ids.empty()) {
+        std::unordered_map<std::string, std::string> found;
+        const bool ok = m_pool.With([&](pg::Conn& c) {
+            found.clear();
+            pg::Result r = c.Exec("SELECT id, name FROM accounts WHERE id = ANY($1::text[])", {TextArray(ids)});
+            for (int i = 0; i < r.rows(); ++i) found[std::string(r.Text(i, 0))] = std::string(r.Text(i, 1));
+            return r.ok();
+        });
+        if (ok && m_nameTtl.count() > 0) {
+            std::lock_guard lock(m_nameLock);
+            if (m_names.size() + found.size() > MAX_CACHED_NAMES) m_names.clear();
+            for (const auto& [id, name] : found) m_names[id] = {name, now + m_nameTtl};
+        }
+        names.merge(found);
+    }
     for (const auto& h : hits) out.push_back({h.rank, h.accountId, names[h.accountId], h.value, h.achievedMs});
     return out;
 }
@@ -454,6 +476,18 @@ std::vector<int64_t> PgStorage::ClaimSubmissions(int64_t limit, int64_t leaseMs)
         return r.ok();
     });
     return out;
+}
+
+void PgStorage::ReleaseSubmission(int64_t id) {
+    {
+        std::lock_guard lock(m_claimLock);
+        m_claimed.erase(id);
+    }
+    // Only a lease still ours: another process may hold it by now.
+    m_pool.With([&](pg::Conn& c) {
+        return c.Run("UPDATE submissions SET lease_until = '-infinity' WHERE id = $1 AND state = 0 AND claimed_by = $2",
+                     {id, m_worker});
+    });
 }
 
 std::vector<int64_t> PgStorage::TakeSubmissions(int64_t limit) {

@@ -7,10 +7,12 @@
 // `redis` names the rank index (without it, ranks are read from PostgreSQL); `schema` keeps this
 // store's tables (and its Redis keys) apart from others in the same database, as the tests do.
 #pragma once
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <set>
 #include <string>
+#include <unordered_map>
 
 #include "server/storage/PgClient.h"
 #include "server/storage/RankIndex.h"
@@ -46,6 +48,7 @@ public:
     // The verifiers' queue: the submissions this process holds and has not decided, topped up to
     // `limit` by claiming more for the lease (VORLIX_VERIFY_LEASE_MS, default 60 s).
     std::vector<int64_t> TakeSubmissions(int64_t limit) override;
+    void ReleaseSubmission(int64_t id) override;
 
     std::map<std::string, int64_t> Config() override;
     bool SetConfig(const std::string& key, int64_t value, int64_t nowMs) override;
@@ -72,6 +75,16 @@ private:
     std::set<int64_t> m_claimed; // held by this process's verifiers, not decided yet
     std::mutex m_partitionLock;
     std::set<int64_t> m_partitions; // days whose event partition exists
+    // Display names of ranked players for a short while: every reader of a board asks for the same top
+    // page, and its names cost PostgreSQL as much as the whole page costs the server. A rename here is
+    // seen at once; one made by another process within the time to live (VORLIX_NAME_CACHE_MS).
+    struct CachedName {
+        std::string name;
+        std::chrono::steady_clock::time_point until;
+    };
+    std::chrono::milliseconds m_nameTtl{2000};
+    std::mutex m_nameLock;
+    std::unordered_map<std::string, CachedName> m_names;
 };
 
 } // namespace server

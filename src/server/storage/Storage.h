@@ -139,6 +139,8 @@ public:
     // The pending submissions this process's verifiers may take, oldest first. A store that several
     // processes share hands each to one of them and takes it back when its holder dies.
     virtual std::vector<int64_t> TakeSubmissions(int64_t limit) { return PendingSubmissions(limit); }
+    // Gives a taken submission back undecided, for any process to take again.
+    virtual void ReleaseSubmission(int64_t /*id*/) {}
 
     // --- remote settings
     virtual std::map<std::string, int64_t> Config() = 0;

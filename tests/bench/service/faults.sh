@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Faults under load, each with a count of acknowledged writes: while clients write through nginx to
-# three server processes, one process is killed with -9 (and started again), PostgreSQL is restarted,
-# Redis is flushed (ranks are compared with the store once rebuilt), and the process verifying a run
-# is killed mid-job (another process must finish it). At the end every acknowledged write must be in
-# PostgreSQL. Exit status 0 only when nothing was lost and every check held.
+# three server processes, one process is killed with -9 (and started again), PostgreSQL is restarted
+# and Redis is flushed (ranks are compared with the store once rebuilt); at the end every acknowledged
+# write must be in PostgreSQL. Before that, the process verifying a run is killed mid-job (another
+# process must finish it), and a verifier child alone is killed (its run must still be verified). Exit status 0 only when nothing was lost and every check held.
 #   faults.sh [--players N] [--redis-cluster] [--quick]
 # VORLIX_SERVER_BIN / VORLIX_GAME_BIN name the binaries (default: the release build).
 set -euo pipefail
@@ -70,6 +70,54 @@ index_ready() { # waits for the score board's index after a flush
 index_ready
 check "ranks match the store before the faults" ranks_match
 
+# Before the writers start, while the queue holds no other run (theirs are thousands of junk ones):
+# a real run is submitted; the process verifying it is killed while its verifier child plays it (the
+# child is seen in /proc, with no database round trip between), and another process must decide it.
+"$GAME" --headless --autoplay=good --runs 1 --seed 11 --data-dir "$DIR/game" --record "$DIR/run.rpl" >"$DIR/run.rec"
+field() { grep -o "\"$1\":[0-9]*" "$DIR/run.rec" | head -1 | cut -d: -f2; }
+score=$(field score); size=$(field size); level=$(field level)
+version=$(sed -n 's/^project(Vorlix VERSION \([0-9.]*\).*/\1/p' "$HERE/CMakeLists.txt")
+submit() {
+  curl -s -X POST -H "Authorization: Bearer bench-token-0" -H "Content-Type: application/octet-stream" --data-binary "@$DIR/run.rpl" \
+    "$URL/v1/submissions?account=bench-0&score=$score&size=$size&level=$level&version=$version" | grep -o '"id":[0-9]*' | cut -d: -f2
+}
+verifying() { # waits for a server's verifier child: prints "INDEX SERVER-PID CHILD-PIDS"
+  local i pid kids f k
+  for _ in $(seq 20000); do
+    for i in 1 2 3; do
+      read -r pid <"$DIR/server-$i/pid"; kids=""
+      for f in /proc/"$pid"/task/*/children; do k=""; read -r k <"$f" 2>/dev/null || true; [ -z "$k" ] || kids+=" $k"; done
+      [ -n "$kids" ] && { echo "$i $pid$kids"; return 0; }
+    done
+  done
+  return 1
+}
+decided() { # ID -> "STATE by HOLDER" once decided
+  local d
+  for _ in $(seq 300); do
+    d=$(sql "SELECT state || ' by ' || claimed_by FROM submissions WHERE id = $1 AND state <> 0")
+    [ -n "$d" ] && { echo "$d"; return 0; }; sleep 0.1
+  done
+  echo "0 by nobody"
+}
+# The verdict can land between seeing the child and the kill: then again, with a new submission.
+for attempt in 1 2 3; do
+  id=$(submit)
+  read -r killed holder kids < <(verifying) || { killed=""; break; }
+  kill -9 "$holder"; kill -9 $kids 2>/dev/null || true
+  decided=$(decided "$id")
+  bash "$CLUSTER" start-server "$killed" --dir "$DIR" >/dev/null
+  [ "${decided##*:}" != "$holder" ] && break
+done
+check "the process verifying run $id was killed mid-job (pid ${holder:-none}, attempt $attempt)" '[ -n "$killed" ]'
+check "run $id was decided by another process ($decided)" '[ "${decided%% *}" = 1 ] && [ "${decided##*:}" != "$holder" ]'
+# Only the verifier child is killed, as an operator or the OOM killer would: the run goes back to the
+# queue and is verified, not refused.
+id=$(submit)
+read -r _ _ kids < <(verifying) && kill -9 $kids
+decided=$(decided "$id")
+check "run $id, its verifier killed, was verified all the same ($decided)" '[ -n "$kids" ] && [ "${decided%% *}" = 1 ]'
+
 python3 "$HERE/tests/bench/service/acked_writes.py" "$URL" $((PAUSE * 9 + 6)) 8 "$DIR/acked" 100 &
 WRITER=$!
 sleep "$PAUSE"
@@ -86,31 +134,6 @@ check "the index is rebuilt after the flush" index_ready
 T_REBUILT=$(ms)
 check "ranks match the store after the flush" ranks_match
 
-# A real run, submitted to one process; whichever process claims it is killed while it verifies.
-"$GAME" --headless --autoplay=good --runs 1 --seed 11 --data-dir "$DIR/game" --record "$DIR/run.rpl" >"$DIR/run.rec"
-field() { grep -o "\"$1\":[0-9]*" "$DIR/run.rec" | head -1 | cut -d: -f2; }
-score=$(field score); size=$(field size); level=$(field level)
-version=$(sed -n 's/^project(Vorlix VERSION \([0-9.]*\).*/\1/p' "$HERE/CMakeLists.txt")
-T_VERIFY=$(ms)
-id=$(curl -s -X POST -H "Authorization: Bearer bench-token-0" -H "Content-Type: application/octet-stream" --data-binary "@$DIR/run.rpl" \
-  "$URL/v1/submissions?account=bench-0&score=$score&size=$size&level=$level&version=$version" | tee "$DIR/submitted" | grep -o '"id":[0-9]*' | cut -d: -f2)
-holder=""
-for _ in $(seq 200); do
-  holder=$(sql "SELECT claimed_by FROM submissions WHERE id = $id AND state = 0 AND lease_until > now()")
-  [ -n "$holder" ] && break; sleep 0.01
-done
-killed=""
-for i in 1 2 3; do
-  if [ -n "$holder" ] && [ "${holder##*:}" = "$(cat "$DIR/server-$i/pid")" ]; then
-    kill -9 "${holder##*:}"; killed=$i
-  fi
-done
-check "the process verifying run $id was killed mid-job ($holder)" '[ -n "$killed" ]'
-for _ in $(seq 300); do [ "$(sql "SELECT state FROM submissions WHERE id = $id")" != 0 ] && break; sleep 0.1; done
-decided=$(sql "SELECT state || ' by ' || claimed_by FROM submissions WHERE id = $id")
-check "run $id was decided by another process ($decided)" '[ "${decided%% *}" != 0 ] && [ "${decided##* by }" != "$holder" ]'
-[ -n "$killed" ] && bash "$CLUSTER" start-server "$killed" --dir "$DIR" >/dev/null
-
 wait "$WRITER"; WRITER=""
 # Every acknowledged write is in the store.
 awk '$2 == "account" {print $3}' "$DIR/acked" >"$DIR/accounts"
@@ -125,8 +148,7 @@ echo "| fault | acknowledged writes before | after it |"
 echo "|---|---|---|"
 echo "| kill -9 of one server process | $(before "$T_KILL") | $(before "$T_PG") |"
 echo "| PostgreSQL restarted | $(before "$T_PG") | $(before "$T_FLUSH") |"
-echo "| Redis flushed | $(before "$T_FLUSH") | $(before "$T_VERIFY") |"
-echo "| verifying process killed mid-job | $(before "$T_VERIFY") | $((acked_a + acked_s)) |"
+echo "| Redis flushed | $(before "$T_FLUSH") | $((acked_a + acked_s)) |"
 echo "acknowledged: $acked_a accounts, $acked_s submissions; in the store: $found_a accounts, $found_s submissions;" \
      "$(tail -1 "$DIR/acked"); PostgreSQL restart took $((T_PG_UP - T_PG)) ms; index rebuilt $((T_REBUILT - T_FLUSH)) ms after the flush"
 check "no acknowledged account lost" '[ "$found_a" = "$acked_a" ]'
