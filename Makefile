@@ -70,9 +70,9 @@ test-web: web
 	cd tests/web && { [ -d node_modules/puppeteer-core ] || PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund; }
 	cd tests/web && node --test --test-reporter=spec browser.test.mjs
 
-# Everything CI runs: release and sanitizer builds with all their tests, then short fuzz runs (the browser
-# checks, make test-web, are not in it yet: their touch check failed once in four runs).
-test: test-release test-asan fuzz
+# Everything CI runs: release and sanitizer builds with all their tests, short fuzz runs, then the page in
+# headless Chromium (its libraries come from the cache, built on the machine's first run).
+test: test-release test-asan fuzz test-web
 
 # A .deb of the release build (its dependencies come from the libraries the binary links).
 package: build
