@@ -1,7 +1,7 @@
 # Two commands for a newcomer: `make play` and `make test`. Both install what is missing first.
 JOBS ?= $(shell nproc)
 
-.PHONY: deps build play test test-release test-asan test-service-smoke fuzz fuzz-long test-web web web-serve bench package clean
+.PHONY: deps build play test test-release test-asan test-service-smoke fuzz fuzz-long fuzz-play test-web web web-serve bench package clean
 
 deps:
 	bash scripts/deps.sh
@@ -44,6 +44,16 @@ fuzz-long: deps
 	cmake --build build/fuzz-long -j$(JOBS)
 	cd build/fuzz-long && ctest --output-on-failure -L fuzz -j5
 
+# Replays played through the whole game under ASan/UBSan: the seeds and MUTANTS blind mutants of each
+# (make test plays 6); a crash leaves its input in build/asan/tests/fuzz/ReplayPlay-last-mutant.
+MUTANTS ?= 2000
+SEED ?= 1
+fuzz-play: deps
+	cmake --preset asan >/dev/null
+	cmake --build build/asan -j$(JOBS) --target ReplayPlay_replay
+	build/asan/tests/fuzz/ReplayPlay_replay -mutants=$(MUTANTS) -seed=$(SEED) \
+		-artifact=build/asan/tests/fuzz/ReplayPlay-last-mutant tests/fuzz/corpus/replay
+
 # The browser build in build/web: Emscripten, and the libraries it needs built once per machine into
 # ~/.cache/vorlix/web (scripts/web-deps.sh).
 web: deps
@@ -60,9 +70,9 @@ test-web: web
 	cd tests/web && { [ -d node_modules/puppeteer-core ] || PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund; }
 	cd tests/web && node --test --test-reporter=spec browser.test.mjs
 
-# Everything CI runs: release and sanitizer builds with all their tests, then short fuzz runs (the browser
-# checks, make test-web, are not in it yet: their touch check failed once in four runs).
-test: test-release test-asan fuzz
+# Everything CI runs: release and sanitizer builds with all their tests, short fuzz runs, then the page in
+# headless Chromium (its libraries come from the cache, built on the machine's first run).
+test: test-release test-asan fuzz test-web
 
 # A .deb of the release build (its dependencies come from the libraries the binary links).
 package: build

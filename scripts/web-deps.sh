@@ -82,11 +82,16 @@ build_one() { # $1 source package, $2 its folder; builds and installs into $PREF
         -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=ON -DSDL_PTHREADS=ON
       cmake --build "$dir/em" -j"$JOBS" && cmake --install "$dir/em" ;;
     bullet)
-      emcmake cmake -S "$dir" -B "$dir/em" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$PREFIX" \
-        -DBUILD_SHARED_LIBS=OFF -DBUILD_BULLET2_DEMOS=OFF -DBUILD_CPU_DEMOS=OFF -DBUILD_OPENGL3_DEMOS=OFF \
-        -DBUILD_EXTRAS=OFF -DBUILD_UNIT_TESTS=OFF -DBUILD_PYBULLET=OFF -DINSTALL_LIBS=ON \
-        -DUSE_GRAPHICAL_BENCHMARK=OFF -DBUILD_ENET=OFF -DBUILD_CLSOCKET=OFF
-      cmake --build "$dir/em" -j"$JOBS" && cmake --install "$dir/em" ;;
+      # Only the three libraries the game links (no Bullet3, soft bodies or inverse dynamics), with their
+      # headers laid out as Bullet installs them.
+      emcmake cmake -S "$dir" -B "$dir/em" -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF \
+        -DBUILD_BULLET3=OFF -DBUILD_BULLET2_DEMOS=OFF -DBUILD_CPU_DEMOS=OFF -DBUILD_OPENGL3_DEMOS=OFF \
+        -DBUILD_EXTRAS=OFF -DBUILD_UNIT_TESTS=OFF -DBUILD_PYBULLET=OFF -DUSE_GRAPHICAL_BENCHMARK=OFF \
+        -DBUILD_ENET=OFF -DBUILD_CLSOCKET=OFF
+      cmake --build "$dir/em" -j"$JOBS" --target BulletDynamics BulletCollision LinearMath \
+      && install -d "$PREFIX/include/bullet" "$PREFIX/lib" \
+      && (cd "$dir/src" && find . -name '*.h' -exec install -Dm644 {} "$PREFIX/include/bullet/{}" \;) \
+      && find "$dir/em" -name 'lib*.a' -exec install -m644 {} "$PREFIX/lib/" \; ;;
     freetype)
       emcmake cmake -S "$dir" -B "$dir/em" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$PREFIX" \
         -DBUILD_SHARED_LIBS=OFF -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
@@ -120,6 +125,7 @@ for lib in "${LIBS[@]}"; do
   key="$pkg-$ver"
   [ -f "$PREFIX/.built-$key" ] && continue
   echo "web-deps: building $key for the browser (once per machine)" >&2
+  began=$SECONDS
   work="$CACHE/src/$key"
   rm -rf "$work" && mkdir -p "$work"
   (cd "$work" && apt-get source -q "$pkg=$ver" >&2)
@@ -128,6 +134,7 @@ for lib in "${LIBS[@]}"; do
     echo "web-deps: building $key failed; see $work/build.log" >&2; tail -n 30 "$work/build.log" >&2; exit 1; }
   rm -rf "$dir"
   touch "$PREFIX/.built-$key"
+  echo "web-deps: $key built in $((SECONDS - began)) s" >&2
 done
 
 echo "$PREFIX"

@@ -1,5 +1,5 @@
 // The browser's entry point. The page's address says what the desktop's command line would
-// (index.html?autoplay=good&runs=3&seed=N&remote-config=URL&promo-host=URL&log=1&mute=1&offline=1); the
+// (index.html?autoplay=good&runs=3&seed=N&remote-config=URL&promo-host=URL&promo=1&log=1&mute=1&offline=1); the
 // page hands its query to main as key=value arguments. The game then runs on the browser's animation frames.
 #include <emscripten/emscripten.h>
 
@@ -15,6 +15,8 @@
 #include "app/StartupClock.h"
 #include "content/AssetFolder.h"
 #include "gameplay/AutoPilot.h"
+#include "gameplay/SDLevelManager.h"
+#include "gameplay/SDPlayer.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -33,6 +35,7 @@
 #include "scenes/GameScenes.h"
 #include "services/ZuvCrossPromotionHandler.h"
 #include "services/ZuvGameLoader.h"
+#include "ui/theLocalizer.h"
 
 namespace {
 
@@ -42,6 +45,7 @@ struct PageOptions {
     long runs = -1;
     uint32_t seed = 0;
     bool log = false, mute = false, offline = false;
+    bool promo = false; // the cross-promotion page opens over home once its list and a video are in
     std::string remoteConfig;
     std::string promoHost;
 };
@@ -72,6 +76,8 @@ PageOptions ParseQuery(int argc, char** argv) {
             o.remoteConfig = std::string(value);
         } else if (key == "promo-host") {
             o.promoHost = std::string(value);
+        } else if (key == "promo") {
+            o.promo = on;
         } else if (key == "log") {
             o.log = on;
         } else if (key == "mute") {
@@ -94,14 +100,36 @@ struct PageSession {
     std::unique_ptr<scenes::RunSession> runs;
     scenes::StartupClock startup;
     bool gameFrameSeen = false;
+    uint64_t frames = 0;
 };
 
 PageSession* g_page = nullptr;
 
 } // namespace
 
-// Hooks for the page's tests: a preference as the game stored it, and where the save file is.
+// Hooks for the page's tests: a preference as the game stored it, where the save file is, the table the
+// texts come from ("Deu"), the snake's spin around the tube (radians a second), and how far the page is (frames drawn; the run: 0 none, 1 ready for the first
+// touch, 2 playing, 3 finished), so a test waits on the game rather than on the clock.
 extern "C" {
+EMSCRIPTEN_KEEPALIVE double vorlix_frames() {
+    return g_page ? double(g_page->frames) : 0.0;
+}
+EMSCRIPTEN_KEEPALIVE const char* vorlix_language() {
+    const Zuv::theLocalizer* words = Zuv::theLocalizer::I;
+    return words ? words->language().c_str() : "";
+}
+EMSCRIPTEN_KEEPALIVE double vorlix_snake_spin() {
+    const Snake::SDLevelManager* run = Snake::SDLevelManager::I;
+    const Snake::SDPlayer* player = run ? run->m_player.get() : nullptr;
+    return player && player->m_bodyTest ? double(player->m_bodyTest->angularVelocity().z) : 0.0;
+}
+EMSCRIPTEN_KEEPALIVE int vorlix_run_state() {
+    const Snake::SDLevelManager* run = Snake::SDLevelManager::I;
+    if (!run) return 0;
+    if (run->IsFinished()) return 3;
+    if (run->IsGameStarted()) return 2;
+    return run->IsGameReady() ? 1 : 0;
+}
 EMSCRIPTEN_KEEPALIVE int vorlix_pref_int(const char* key, int fallback) {
     return platform::Prefs::GetInt(key, fallback);
 }
@@ -130,6 +158,7 @@ int main(int argc, char** argv) {
     ads.autoCloseSeconds = opt.autoplay ? 1.f : 0.f; // the pilot does not tap adverts away
     platform::HouseAdsNetwork::Configure(ads);
     if (!opt.promoHost.empty()) Zuv::ZuvCrossPromotionHandler::SetHost(opt.promoHost);
+    Zuv::ZuvCrossPromotionHandler::s_openPageWhenAvailable = opt.promo;
     if (opt.seed) scenes::SeedSession(opt.seed);
     if (int rc = scenes::CheckEssentialContent()) return rc;
     if (int rc = scenes::OpenDataFolder(false)) return rc;
@@ -163,6 +192,7 @@ int main(int argc, char** argv) {
             page->startup.FrameBegins(page->engine.scenes());
             const bool more = page->runs->Frame([window] { return window->Step(); });
             page->startup.FrameDrawn(window->lastFrameWorkSeconds());
+            ++page->frames;
             if (!page->gameFrameSeen && page->startup.gameSceneSeen()) {
                 page->gameFrameSeen = true;
                 // Milliseconds since the navigation began, for the page's budget figures.

@@ -12,8 +12,8 @@ namespace content {
 
 class DesignedLevels {
 public:
-    // The game ships this many; a designer adds more by adding level11.json and so on.
-    static constexpr int SHIPPED_COUNT = 10;
+    // The game ships this many; a designer adds more by adding level31.json and so on.
+    static constexpr int SHIPPED_COUNT = 30;
 
     // "levels/level01.json" for index 0, relative to the assets folder.
     static std::string FileName(int index);

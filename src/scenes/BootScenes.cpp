@@ -133,6 +133,7 @@ class LoadingBar : public Component {
 public:
     static constexpr float FADE_IN = 0.3f;   // seconds
     static constexpr float GAME_FADE_IN = 2; // speed factor of the fade from black into the game
+    static constexpr float FILL_SECONDS = 0.8f; // quickest fill, within the loading screen's minimum time
     Ref<Zuv::LoadingGame> m_loader;
     Ref<Image> m_bar;
     Ref<Label> m_percent;
@@ -149,7 +150,8 @@ public:
             }
         }
         if (!m_loader || !m_bar) return;
-        m_shown = std::max(m_shown, m_loader->LoadProgress());
+        // A fast load is done in a frame or two: the bar still fills over the screen's minimum time.
+        m_shown = std::max(m_shown, std::min(m_loader->LoadProgress(), m_shown + Time().deltaTime / FILL_SECONDS));
         m_bar->SetFillAmount(m_shown);
         if (m_percent) {
             const int pct = static_cast<int>(m_shown * 100 + 0.5f);

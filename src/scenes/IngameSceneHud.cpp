@@ -210,11 +210,11 @@ RunOverlay BuildRunOverlay(Transform& root, SDLevelManager& lm) {
     lm.m_newRecordText->SetActive(false); // shown by the run after a lost record run
     lm.m_newRecordText->AddComponent<Zuv::ZuvScaleOnEnable>();
 
-    // Ready state: the snake's size above the start hint.
+    // Ready state: the snake's size above the start hint, both above home's buttons.
     Transform& sizeHolder = Panel(hud, "SnakeSizeHolder");
-    Localized(Text(sizeHolder, "SnakeSizeTitle", BOTTOM, {0, 930}, {600, 60}, 44, "", UIArt::COOL), "HUD_SIZE");
-    lm.m_snakeSizeText = Text(sizeHolder, "SnakeSize", BOTTOM, {0, 840}, {600, 120}, 110, "0");
-    GameObject* tutHand = Node(hud, "TutHand", BOTTOM, {0, 640}, {860, 110});
+    Localized(Text(sizeHolder, "SnakeSizeTitle", BOTTOM, {0, 975}, {600, 60}, 44, "", UIArt::COOL), "HUD_SIZE");
+    lm.m_snakeSizeText = Text(sizeHolder, "SnakeSize", BOTTOM, {0, 880}, {600, 120}, 110, "0");
+    GameObject* tutHand = Node(hud, "TutHand", BOTTOM, {0, 745}, {860, 110});
     AddImage(*tutHand, UIArt::Pill(), Color(0, 0, 0, 0.4f));
     Localized(AddLabel(*tutHand, 52, "", UIArt::TEXT, true), "HUD_STEER_HINT");
     tutHand->AddComponent<Zuv::ZuvScaleOnEnable>();

@@ -94,6 +94,25 @@ TexturePtr FlameTexture() {
     return tex;
 }
 
+// The fever ball's skin: licks of yellow fire rising through orange into a red crown, round the sphere
+// (u goes round it, v from the bottom pole to the top).
+TexturePtr FireBallTexture() {
+    constexpr int W = 64, H = 32;
+    auto tex = std::make_shared<Texture>(W, H, Color::White());
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const float u = (x + 0.5f) / W * 6.2831853f, v = (y + 0.5f) / H;
+            // Flame fronts: a wavy edge that climbs higher where the licks are.
+            const float front = 0.55f + 0.12f * std::sin(u * 5) + 0.07f * std::sin(u * 9 + 1.3f);
+            const float heat = Mathf::Clamp01((front - v) * 3.5f + 0.5f);
+            const Color hot(1, 0.93f, 0.55f), mid(1, 0.5f, 0.08f), rim(0.85f, 0.14f, 0.04f);
+            const Color c = heat > 0.5f ? Lerp(mid, hot, (heat - 0.5f) * 2) : Lerp(rim, mid, heat * 2);
+            tex->SetPixel(x, y, c);
+        }
+    tex->MarkDirty();
+    return tex;
+}
+
 // A four-pointed star for sparkles (diamonds, wins, perfect passes).
 TexturePtr SparkTexture() {
     constexpr int N = 32;
@@ -124,6 +143,7 @@ SharedMaterials& Materials() {
             s.skins.push_back(mat);
         }
         s.flame->SetMainTexture(FlameTexture());
+        s.feverBall->SetMainTexture(FireBallTexture());
         s.spark->SetMainTexture(SparkTexture());
         return s;
     }();

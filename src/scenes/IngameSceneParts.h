@@ -41,7 +41,8 @@ struct SharedMaterials {
     MaterialPtr pipe02 = std::make_shared<Material>(Shaders::Tube);
     MaterialPtr eyeWhite = Lit(Color(1, 1, 1), 0.5f, Color(0.25f, 0.25f, 0.25f, 1));
     MaterialPtr eyePupil = Lit(Color(0.05f, 0.05f, 0.08f), 0.9f);
-    MaterialPtr fever = Lit(Color(1, 0.42f, 0.08f), 0.3f, Color(0.45f, 0.12f, 0.0f, 1));
+    MaterialPtr feverBall = Lit(Color::White(), 0.3f, Color(0.55f, 0.2f, 0.02f, 1)); // with its fire texture
+    MaterialPtr flameTongue = std::make_shared<Material>(Shaders::Unlit);              // vertex colours
     MaterialPtr bird = Lit(Color::FromHex(0x3A6FD8FF), 0.2f);
     MaterialPtr birdBelly = Lit(Color::FromHex(0xF5E6C8FF));
     MaterialPtr crest = Lit(Color::FromHex(0xFF3B3BFF), 0.2f, Color(0.2f, 0.02f, 0.02f, 1));

@@ -58,6 +58,71 @@ namespace L = IngameLayout;
 
 // --- Snake -------------------------------------------------------------------------------------------
 
+namespace {
+
+// One tongue of fire along +z: a six-sided spike, white-hot at the root, orange, then red at the tip.
+MeshPtr FlameTongue() {
+    static const MeshPtr mesh = [] {
+        auto m = std::make_shared<Mesh>();
+        m->name = "FlameTongue";
+        constexpr int SIDES = 6;
+        const struct {
+            float z, r;
+            Color c;
+        } rings[] = {{0, 0.5f, Color(1, 0.95f, 0.65f)}, {0.4f, 0.42f, Color(1, 0.62f, 0.12f)},
+                     {0.75f, 0.2f, Color(0.98f, 0.3f, 0.06f)}};
+        for (const auto& ring : rings)
+            for (int k = 0; k < SIDES; ++k) {
+                const float a = k * 6.2831853f / SIDES;
+                m->vertices.push_back({std::cos(a) * ring.r, std::sin(a) * ring.r, ring.z});
+                m->colors.push_back(ring.c);
+            }
+        const uint32_t tip = static_cast<uint32_t>(m->vertices.size());
+        m->vertices.push_back({0, 0, 1});
+        m->colors.push_back(Color(0.85f, 0.12f, 0.04f));
+        for (uint32_t r = 0; r < 2; ++r)
+            for (uint32_t k = 0; k < SIDES; ++k) {
+                const uint32_t a = r * SIDES + k, b = r * SIDES + (k + 1) % SIDES;
+                m->triangles.insert(m->triangles.end(), {a, b, b + SIDES, a, b + SIDES, a + SIDES});
+            }
+        for (uint32_t k = 0; k < SIDES; ++k)
+            m->triangles.insert(m->triangles.end(), {2 * SIDES + k, 2 * SIDES + (k + 1) % SIDES, tip});
+        m->uv.assign(m->vertices.size(), Vector2(0.5f));
+        m->RecalculateNormals();
+        return m;
+    }();
+    return mesh;
+}
+
+// Sways the fever head's tongues of fire: each stretches and thins on its own beat.
+class FeverFlicker : public Component {
+public:
+    static constexpr int TONGUES = 7;
+    void Add(Transform& tongue, float length, float width) {
+        if (m_count < TONGUES) m_tongues[m_count++] = {&tongue, length, width, 1.7f * m_count};
+    }
+    void Update() override {
+        m_time += Time().deltaTime;
+        for (int i = 0; i < m_count; ++i) {
+            const Tongue& t = m_tongues[i];
+            const float beat = 0.78f + 0.16f * std::sin(m_time * (11 + i) + t.phase) +
+                               0.06f * std::sin(m_time * 23 + t.phase * 2);
+            if (t.transform) t.transform->SetLocalScale({t.width * (1.3f - beat * 0.4f), t.width, t.length * beat});
+        }
+    }
+
+private:
+    struct Tongue {
+        Transform* transform = nullptr;
+        float length = 1, width = 1, phase = 0;
+    };
+    Tongue m_tongues[TONGUES];
+    int m_count = 0;
+    float m_time = 0;
+};
+
+} // namespace
+
 // A body segment: the ball (pulsed holder with one look per skin) and the anchor the next segment follows.
 Prefab SegmentPrefab() {
     return Prefab("SnakeSegment", [](GameObject& root) {
@@ -126,23 +191,35 @@ Rig BuildSnake(Transform& root, Transform& hud, Label* levelUpText, GameObject* 
         AddMesh(*dot, pupil, mats.eyePupil);
     }
     GameObject* fever = Child(model->transform(), "FeverHead");
-    AddMesh(*fever, MeshBuilder::Sphere(L::HEAD_RADIUS * 1.3f, 20, 14), mats.fever);
-    // Flames stream back from the fever head; they stay in the world, so they trail behind it.
-    GameObject* flames = Child(fever->transform(), "Flames", {0, 0.1f, 0});
+    AddMesh(*fever, MeshBuilder::Sphere(L::HEAD_RADIUS * 1.3f, 20, 14), Materials().feverBall);
+    // A crown of swaying tongues of fire over the back of the head, and sparks of flame rising from it.
+    auto* flicker = fever->AddComponent<FeverFlicker>();
+    for (int i = 0; i < FeverFlicker::TONGUES; ++i) {
+        const float side = (static_cast<float>(i) / (FeverFlicker::TONGUES - 1) * 2 - 1) * 1.2f; // radians
+        const Vector3 out = Normalized(Vector3(std::sin(side) * 0.9f, 1.1f - 0.3f * std::abs(side), -0.9f));
+        GameObject* tongue = Child(fever->transform(), "Tongue", out * (L::HEAD_RADIUS * 1.05f));
+        tongue->transform().SetLocalRotation(LookRotation(out, {0, 0, 1}));
+        AddMesh(*tongue, FlameTongue(), Materials().flameTongue);
+        flicker->Add(tongue->transform(), 0.45f + 0.25f * (1 - std::abs(side) / 1.2f), 0.5f);
+    }
+    GameObject* flames = Child(fever->transform(), "Flames", {0, 0.35f, -0.2f});
+    flames->transform().SetLocalRotation(LookRotation(Normalized(Vector3(0, 1, -0.6f)), {0, 0, 1}));
     auto* fire = flames->AddComponent<ParticleSystem>();
     fire->looping = true;
-    fire->rateOverTime = 45;
+    fire->rateOverTime = 50;
     fire->startLifetime = MinMaxFloat(0.25f, 0.45f);
-    fire->startSpeed = MinMaxFloat(1.f, 2.5f);
-    fire->startSize = MinMaxFloat(0.35f, 0.65f);
+    fire->startSpeed = MinMaxFloat(1.5f, 3.f);
+    fire->startSize = MinMaxFloat(0.3f, 0.55f);
     fire->startRotation = MinMaxFloat(0, 360);
-    fire->startColor = Color(1, 0.8f, 0.25f, 0.95f);
-    fire->startColor2 = Color(1, 0.35f, 0.05f, 0.95f);
-    fire->endColor = Color(0.9f, 0.2f, 0.1f, 0);
-    fire->endSizeScale = 0.3f;
-    fire->shape = ParticleSystemShape::Sphere;
-    fire->shapeRadius = 0.45f;
-    fire->simulationSpace = ParticleSystemSimulationSpace::World;
+    fire->startColor = Color(1, 0.85f, 0.3f, 0.95f);
+    fire->startColor2 = Color(1, 0.4f, 0.05f, 0.95f);
+    fire->endColor = Color(0.9f, 0.15f, 0.05f, 0);
+    fire->endSizeScale = 0.2f;
+    fire->shape = ParticleSystemShape::Cone;
+    fire->shapeAngle = 30;
+    fire->shapeRadius = 0.35f;
+    // Carried with the head: in the world they would be left behind the running snake, out of sight.
+    fire->simulationSpace = ParticleSystemSimulationSpace::Local;
     fire->material = mats.flame;
     fire->SetMaxParticles(24);
 

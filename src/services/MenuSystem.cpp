@@ -62,7 +62,8 @@ void BuildHome(Transform& root) {
     ZuvLocalizedText::Set(
         AddText(title->transform(), "Tagline", "", 46, {0.5f, 0}, {0, -20}, {900, 70}, false, UIArt::ACCENT),
         "HOME_TAGLINE");
-    auto* bar = Node("Buttons", t, {0.5f, 0}, {0, 330}, {1000, 260});
+    // High enough that the snake waiting at the bottom of the tube stays in sight, banner or not.
+    auto* bar = Node("Buttons", t, {0.5f, 0}, {0, 540}, {1000, 260});
     bar->AddComponent<UIMovHelper>();
     Node("markerOut", bar->transform(), {0.5f, 0.5f}, {0, -600}, {0, 0});
     Transform& b = bar->transform();

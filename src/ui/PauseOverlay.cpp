@@ -28,17 +28,27 @@ void PauseOverlay::Awake() {
     dimImage->SetColor(UIArt::BACKDROP);
     dimImage->raycastTarget = false;
     GameObject* card = GameObject::Create("Card", &root->transform());
-    card->AddComponent<RectTransform>()->Place({0.5f, 0.5f}, {0, 0}, {520, 170});
+    card->AddComponent<RectTransform>()->Place({0.5f, 0.5f}, {0, 0}, {560, 330});
     auto* cardImage = card->AddComponent<Image>();
     cardImage->SetSprite(UIArt::Panel());
     cardImage->type = Image::Type::Sliced;
     cardImage->SetColor(UIArt::PANEL);
     cardImage->raycastTarget = false;
+    // The pause sign: two rounded bars over the word.
+    for (float x : {-38.f, 38.f}) {
+        GameObject* bar = GameObject::Create("Bar", &card->transform());
+        bar->AddComponent<RectTransform>()->Place({0.5f, 0.5f}, {x, 60}, {46, 130});
+        auto* barImage = bar->AddComponent<Image>();
+        barImage->SetSprite(UIArt::Pill());
+        barImage->type = Image::Type::Sliced;
+        barImage->SetColor(UIArt::ACCENT);
+        barImage->raycastTarget = false;
+    }
     GameObject* text = GameObject::Create("Text", &card->transform());
-    text->AddComponent<RectTransform>()->Stretch();
+    text->AddComponent<RectTransform>()->Place({0.5f, 0.5f}, {0, -90}, {520, 110});
     auto* label = text->AddComponent<Label>();
     ZuvLocalizedText::Set(label, "PAUSED");
-    label->fontSize = 84;
+    label->fontSize = 76;
     label->bold = true;
     label->SetColor(UIArt::TEXT);
     label->raycastTarget = false;

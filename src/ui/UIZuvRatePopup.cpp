@@ -95,4 +95,10 @@ void UIZuvRatePopup::OnButtonClicked(Button& button) {
     if (rate || exit) SetRated();
 }
 
+void UIZuvRatePopup::OnBackButtonDown() {
+    UIPage::OnBackButtonDown();
+    Enable(false);
+    Show(false);
+}
+
 } // namespace Zuv

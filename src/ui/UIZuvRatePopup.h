@@ -25,6 +25,8 @@ public:
     void Enable(bool bEnable) override;
     void SetRated();
     void OnButtonClicked(platform::Button& button) override;
+    // The back key closes the prompt unanswered: a later occasion may still ask.
+    void OnBackButtonDown() override;
     bool likeShown() const { return m_likeShown; }
     bool rateShown() const { return m_rateShown; }
 

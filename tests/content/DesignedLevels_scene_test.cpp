@@ -52,31 +52,31 @@ protected:
     }
 };
 
-TEST_F(DesignedRun, TheFirstTenIndicesPlayTheFilesAndTheEleventhIsGenerated) {
+TEST_F(DesignedRun, TheShippedIndicesPlayTheFilesAndTheNextIsGenerated) {
     const auto& designed = content::DesignedLevels::Get();
-    ASSERT_EQ(designed.size(), 10u);
-    for (int index : {0, 4, 9}) {
+    ASSERT_EQ(designed.size(), 30u);
+    for (int index : {0, 9, 10, 29}) {
         SDLevelManager& lm = Load(index);
         ExpectLaidOut(*lm.m_currentLevel, designed[static_cast<size_t>(index)], index);
         EXPECT_FALSE(Snake::RunCarryOver::Current().currentLevelData.has_value())
             << index << " was generated";
     }
-    SDLevelManager& lm = Load(10);
+    SDLevelManager& lm = Load(30);
     ASSERT_TRUE(Snake::RunCarryOver::Current().currentLevelData.has_value());
-    EXPECT_EQ(Snake::RunCarryOver::Current().currentLevelData->ID, 10);
-    ExpectLaidOut(*lm.m_currentLevel, *Snake::RunCarryOver::Current().currentLevelData, 10);
+    EXPECT_EQ(Snake::RunCarryOver::Current().currentLevelData->ID, 30);
+    ExpectLaidOut(*lm.m_currentLevel, *Snake::RunCarryOver::Current().currentLevelData, 30);
 }
 
 TEST_F(DesignedRun, ALostDesignedLevelReplaysWithTheSameLayout) {
     const LevelData& file = content::DesignedLevels::Get()[3];
     SDLevelManager* lm = &Load(3);
-    host->input().Press({270, 300});
+    host->input().Press({270, 480});
     Step();
     lm->Lose();
     ASSERT_TRUE(host->RunUntil([&] { return lm->m_losePanel && lm->m_losePanel->activeSelf(); }, 300));
     host->input().Release();
     Step();
-    host->input().Press({270, 300});
+    host->input().Press({270, 480});
     Step();
     host->input().Release();
     ASSERT_TRUE(host->RunUntil([&] { return SDLevelManager::I && SDLevelManager::I != lm; }, 120));

@@ -115,14 +115,11 @@ TEST(DesignedLevels, EveryShippedLevelIsCleanAndSitsAtItsOwnIndex) {
     platform::Notice::SetSink(nullptr);
     EXPECT_TRUE(lines.empty()) << lines.front();
     ASSERT_EQ(levels.size(), static_cast<size_t>(content::DesignedLevels::SHIPPED_COUNT));
-    int previousRings = 0;
+    // How hard each one is, the order's reason, is measured by the difficulty report (e2e).
     for (size_t i = 0; i < levels.size(); ++i) {
         const auto& l = levels[i];
         ASSERT_TRUE(content::DesignedLevels::IsDesigned(l)) << i;
         EXPECT_EQ(l.ID, static_cast<int>(i));
-        // The curve only grows: no level is shorter than the one before.
-        EXPECT_GE(static_cast<int>(l.m_obstacles.size()), previousRings) << i;
-        previousRings = static_cast<int>(l.m_obstacles.size());
         EXPECT_GT(l.GetPickupCount(), 0) << i;
     }
     // Level 1 only has still rings; moving ones come later.
@@ -155,7 +152,7 @@ TEST(DesignedLevels, ABrokenOrMissingFileIsNamedOnceAndItsIndexIsGenerated) {
     platform::Notice::SetSink(nullptr);
     platform::Paths::SetAssetsPath("");
 
-    ASSERT_EQ(levels.size(), 10u);
+    ASSERT_EQ(levels.size(), static_cast<size_t>(content::DesignedLevels::SHIPPED_COUNT));
     for (size_t i = 0; i < levels.size(); ++i)
         EXPECT_EQ(content::DesignedLevels::IsDesigned(levels[i]), i != 2 && i != 4 && i != 6) << i;
     ASSERT_EQ(lines.size(), 3u);

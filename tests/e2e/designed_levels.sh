@@ -27,17 +27,17 @@ echo "$out" | grep -q 'no finish ring' || fail "no finish line: $out"
 echo '{"ID": 0,' > "$work/cut.json"
 "$bin" --check-level "$work/cut.json" | grep -q 'cut.json: not JSON' || fail "a cut file is not called not JSON"
 
-# The good pilot wins 1 to 12 from a fresh folder; the first ten are the files as written.
+# The good pilot wins 1 to 12 from a fresh folder; the first thirty are the files as written.
 out=$("$bin" --headless --autoplay=good --runs 12 --data-dir "$data") || fail "autoplay exited $?"
 [ "$(echo "$out" | grep -c '"result":"won"')" -eq 12 ] || fail "not 12 wins: $out"
 for n in $(seq 1 12); do echo "$out" | grep -q "\"run\":$n,\"level\":$n," || fail "run $n is not level $n"; done
-for i in $(seq 0 9); do
+for i in $(seq 0 29); do
   f=$(printf '%s/levels/level%02d.json' "$assets" $((i + 1)))
   d=$("$bin" --data-dir "$data" --dump-level $i) || fail "--dump-level $i exited $?"
   echo "$d" | grep -q '"designed":true' || fail "level index $i is not designed"
   [ "$(echo "$d" | pis)" = "$(pis < "$f")" ] || fail "level index $i differs from $f"
 done
-"$bin" --data-dir "$data" --dump-level 10 | grep -q '"designed":false' || fail "index 10 is not generated"
+"$bin" --data-dir "$data" --dump-level 30 | grep -q '"designed":false' || fail "index 30 is not generated"
 
 # --play-level plays one file without touching the save.
 save_before=$("$bin" --print-save --data-dir "$data")

@@ -6,9 +6,9 @@ data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
-out=$("$bin" --data-dir "$data" --dump-level 12) || fail "--dump-level exited $?"
+out=$("$bin" --data-dir "$data" --dump-level 40) || fail "--dump-level exited $?"
 [ "$(printf '%s\n' "$out" | wc -l)" -eq 1 ] || fail "expected one line: $out"
-for key in '"ID":12' '"PipeLength"' '"m_obstacles"' '"pi"' '"bh"' '"di"'; do
+for key in '"ID":40' '"PipeLength"' '"m_obstacles"' '"pi"' '"bh"' '"di"'; do
   printf '%s' "$out" | grep -q -- "$key" || fail "no $key in $out"
 done
 printf '%s' "$out" | grep -q '"pi":-1' || fail "no finish ring in $out"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The install: `cmake --install` into a temporary prefix gives a game that runs headless from there and
 # finds its data in share/vorlix, a valid desktop entry and AppStream metainfo, four icon sizes, and a
-# manual page that lists every option of --help.
+# compressed manual page that lists every option of --help, and the copyright file and changelog.
 set -euo pipefail
 bin="$1"
 build="$(cd "$(dirname "$bin")" && pwd)"
@@ -10,14 +10,14 @@ trap 'rm -rf "$dir"' EXIT
 prefix="$dir/prefix"
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
-[ -x "$prefix/bin/vorlix" ] || { echo "no binary in bin/"; exit 1; }
+[ -x "$prefix/games/vorlix" ] || { echo "no binary in games/"; exit 1; }
 [ -f "$prefix/share/vorlix/obstacles.json" ] || { echo "no assets in share/vorlix/"; exit 1; }
 
 # The installed copy runs on its own data (the source tree is not where it looks).
-env -u VORLIX_ASSETS_DIR "$prefix/bin/vorlix" --headless --frames 60 --data-dir "$dir/data"
+env -u VORLIX_ASSETS_DIR "$prefix/games/vorlix" --headless --frames 60 --data-dir "$dir/data"
 mv "$prefix/share/vorlix" "$prefix/share/vorlix.moved"
 set +e
-err="$(env -u VORLIX_ASSETS_DIR "$prefix/bin/vorlix" --headless --frames 5 --data-dir "$dir/data" 2>&1)"
+err="$(env -u VORLIX_ASSETS_DIR "$prefix/games/vorlix" --headless --frames 5 --data-dir "$dir/data" 2>&1)"
 rc=$?
 set -e
 [ "$rc" -eq 1 ] && echo "$err" | grep -q "$prefix/share/vorlix is missing" || { echo "moved data not named: $err"; exit 1; }
@@ -32,9 +32,11 @@ for size in 64 128 256 512; do
     [ "$(od -An -tu1 -j16 -N8 "$icon" | tr -s ' ' | sed 's/^ //')" = "0 0 $((size >> 8)) $((size & 255)) 0 0 $((size >> 8)) $((size & 255))" ] \
         || { echo "icon $size has the wrong size"; exit 1; }
 done
-man="$prefix/share/man/man6/vorlix.6"
-[ -f "$man" ] || { echo "no manual page"; exit 1; }
-for o in $("$prefix/bin/vorlix" --help | grep -oE -- '--[a-z][a-z-]+' | sort -u); do
+[ -f "$prefix/share/doc/vorlix/copyright" ] && [ -f "$prefix/share/doc/vorlix/changelog.gz" ] \
+    || { echo "no copyright or changelog in share/doc/vorlix"; exit 1; }
+man="$dir/vorlix.6"
+gzip -dc "$prefix/share/man/man6/vorlix.6.gz" > "$man" || { echo "no compressed manual page"; exit 1; }
+for o in $("$prefix/games/vorlix" --help | grep -oE -- '--[a-z][a-z-]+' | sort -u); do
     grep -q -- "$(echo "$o" | sed 's/-/\\\\-/g')" "$man" || { echo "the manual page misses $o"; exit 1; }
 done
 echo "1 passed, 0 failed"

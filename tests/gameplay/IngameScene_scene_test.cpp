@@ -63,7 +63,7 @@ protected:
     SDPlayer& player() { return *lm().m_player; }
     SDSnakeMovement& body() { return *player().m_snakeMovement; }
     void StartRun() {
-        host->input().Press({270, 300});
+        host->input().Press({270, 480});
         Step();
         ASSERT_TRUE(lm().IsGameStarted());
     }
@@ -197,7 +197,7 @@ TEST_F(RunScene, LossCapsCompletionAtNinetyNineRunsItsTimelineAndReplaysTheSameL
 
     // A tap replays the same level with the same layout; the badge shows on that run's first frame only.
     const SDLevelManager* old = &lm();
-    host->input().Press({270, 300});
+    host->input().Press({270, 480});
     Step();
     host->input().Release();
     Step();
@@ -299,7 +299,7 @@ TEST_F(AdsOverRun, ATapOnTheLosePanelAsTheAdIsDueReplaysWithoutTheAd) {
     // Press on the frame whose routines ask for the advert.
     const float dueAt = Time().time + 0.5f - 1e-5f;
     ASSERT_TRUE(host->RunUntil([dueAt] { return Time().time + Time().deltaTime >= dueAt; }, 60));
-    host->input().Press({270, 300});
+    host->input().Press({270, 480});
     Step();
     host->input().Release();
     Settle();
@@ -334,7 +334,7 @@ TEST_F(AdsOverRun, AnAdOverTheWaitingRunTakesEveryTapAndClosesOverThePrompt) {
             EXPECT_FALSE(Zuv::UIHandler::I()->HaveModalNode());
             EXPECT_FALSE(lm().IsGameStarted()) << "the prompt's answer started the run";
         }
-        host->input().Press({270, 300});
+        host->input().Press({270, 480});
         Step();
         EXPECT_TRUE(lm().IsGameStarted());
         host->input().Release();
@@ -450,7 +450,7 @@ public:
     void Sample(InputState& state) override {
         state.pointerDown = state.pointerUp = tap;
         state.pointerHeld = false;
-        state.pointerPosition = {270, 300};
+        state.pointerPosition = {270, 480};
         tap = false;
     }
 };
@@ -483,7 +483,7 @@ TEST_F(RunScene, PressAndReleaseInOneFrameStartsNothingAndAHeldTouchStartsWithou
     Step();
     const float waitingSpin = player().m_bodyTest->angularVelocity().z;
     EXPECT_FLOAT_EQ(waitingSpin, 1.f);
-    host->input().Press({270, 300});
+    host->input().Press({270, 480});
     Step();
     EXPECT_TRUE(lm().IsGameStarted());
     // No drag adds nothing: the slow circling of the wait carries on.

@@ -34,7 +34,7 @@ protected:
 
 TEST_F(CarryOver, SurvivesAReloadOfTheGameScene) {
     scenes::RegisterGameScenes(engine->scenes());
-    Zuv::UserStorage::Data().m_currentLevel = 12; // a generated level: its layout is kept in the record
+    Zuv::UserStorage::Data().m_currentLevel = 40; // a generated level: its layout is kept in the record
     LoadUntilReady();
     RunCarryOver& carry = RunCarryOver::Current();
     ASSERT_TRUE(carry.currentLevelData.has_value());

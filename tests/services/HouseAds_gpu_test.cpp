@@ -61,11 +61,12 @@ TEST(HouseAdsGpu, InterstitialCardAndBannerStripAreDrawnAndGoAway) {
     net.Show(inter);
     ASSERT_TRUE(net.IsShowingFullScreen());
     Texture shown = shot("ads_interstitial");
-    // The gold art in the card's middle, the dark strip along the bottom, the dimmed corner at the top.
+    // The game's icon tile in the card's middle (lighter than the card), the dark strip along the bottom,
+    // the dimmed corner at the top.
     const Color mid = shown.GetPixel(270, 500);
-    EXPECT_GT(mid.r, 0.8f);
-    EXPECT_GT(mid.g, 0.6f);
-    EXPECT_LT(mid.b, 0.4f);
+    EXPECT_NEAR(mid.r, 0.22f, 0.05f);
+    EXPECT_NEAR(mid.g, 0.17f, 0.05f);
+    EXPECT_NEAR(mid.b, 0.46f, 0.05f);
     EXPECT_NE(Luma(shown.GetPixel(270, 20)), Luma(empty.GetPixel(270, 20)));
     net.CloseFullScreen(true);
     net.Hide(banner);

@@ -113,7 +113,7 @@ TEST_F(PauseRun, TheTapOrKeyThatResumesDoesNotStartTheRun) {
     auto* home = Zuv::UIHandler::I()->GetMenu<Zuv::UIHome>();
     ASSERT_NE(home, nullptr);
     LoseFocus();
-    host->input().Press({270, 300});
+    host->input().Press({270, 480});
     Step();
     EXPECT_FALSE(PauseOverlay::I()->paused());
     Step(5); // still held after the resume: the game does not see this press at all
@@ -135,21 +135,21 @@ TEST_F(PauseRun, TheTapOrKeyThatResumesDoesNotStartTheRun) {
         EXPECT_FALSE(lm().IsGameStarted()) << static_cast<int>(k);
     }
     // The next tap is the game's again.
-    host->input().Press({270, 300});
+    host->input().Press({270, 480});
     Step();
     EXPECT_TRUE(lm().IsGameStarted());
 }
 
 TEST_F(PauseRun, TheDragThatResumesDoesNotSteerTheSnake) {
     lm().m_player->m_bodyTest->SetAngularDrag(0); // the steering rule alone
-    host->input().Press({270, 300});
+    host->input().Press({270, 480});
     Step();
     ASSERT_TRUE(lm().IsGameStarted());
     host->input().Release();
     Step();
     ASSERT_FLOAT_EQ(Spin(), 0.f);
     LoseFocus();
-    host->input().Press({270, 300});
+    host->input().Press({270, 480});
     Step();
     EXPECT_FALSE(PauseOverlay::I()->paused());
     for (int f = 0; f < 5; ++f) {
@@ -162,7 +162,7 @@ TEST_F(PauseRun, TheDragThatResumesDoesNotSteerTheSnake) {
     EXPECT_FLOAT_EQ(Spin(), 0.f);
     // A fresh drag steers as ever.
     const float k = lm().m_player->m_speedFactor;
-    host->input().Press({270, 300});
+    host->input().Press({270, 480});
     Step();
     host->input().MoveBy({10, 0});
     Step();

@@ -152,7 +152,7 @@ TEST_F(ShopInGame, ABoughtSkinIsWornAtOnceInTheNextRunAndStored) {
 TEST_F(ShopInGame, WonLevelsAreRatingOccasionsAndThePilotAnswersThePrompt) {
     LoadAndWait();
     auto winAndWaitForTheNextLevel = [&] {
-        host->input().Press({270, 300});
+        host->input().Press({270, 480});
         Step();
         host->input().Release();
         ASSERT_TRUE(SDLevelManager::I->IsGameStarted());

@@ -278,7 +278,7 @@ TEST_F(ShopGpu, TheLanguageListSwitchesHomeShopAndLosePanelAtOnce) {
         Zuv::UIHandler::I()->PopMenu();
         Step(30);
 
-        finger.Press({W * 0.5f, H * 0.3f});
+        finger.Press({W * 0.5f, H * 0.5f});
         Step();
         finger.Release();
         ASSERT_TRUE(SDLevelManager::I->IsGameStarted());

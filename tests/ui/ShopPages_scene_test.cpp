@@ -329,7 +329,10 @@ TEST_F(Shop, RatingPromptStagesWithThresholdsTwoAndFiveOverARestart) {
     EXPECT_TRUE(show()) << "the rate stage on the fifth occasion after";
     EXPECT_TRUE(popup->m_rateBar->activeSelf());
     EXPECT_EQ(Prefs::GetInt("ZUV_GAME_RATED", 0), 1);
-    popup->Enable(false);
+    Step(30);
+    host->input().PressBack(); // Escape closes the prompt as a tap on its buttons does
+    Step(2);
+    EXPECT_FALSE(popup->IsEnabled());
     EXPECT_EQ(Time().timeScale, 1);
     for (int i = 0; i < 6; ++i)
         EXPECT_FALSE(show());

@@ -54,25 +54,39 @@ after(async () => {
   if (scratch) fs.rmSync(scratch, { recursive: true, force: true });
 });
 
-// A page in a browser context of its own (its own IndexedDB), with what it printed collected.
-async function openPage(query, context) {
+// A page in a browser context of its own (its own IndexedDB), with what it printed collected; `prepare`
+// runs on the page before it navigates.
+async function openPage(query, context, prepare) {
   context ??= await browser.createBrowserContext();
   const page = await context.newPage();
   await page.setViewport({ ...VIEW, hasTouch: true });
+  await prepare?.(page);
   const log = { lines: [], errors: [] };
   page.on('console', (m) => {
     if (m.type() === 'error') log.errors.push(m.text());
     else log.lines.push(m.text());
   });
   page.on('pageerror', (e) => log.errors.push(String(e)));
-  const promo = `promo-host=${encodeURIComponent(site.url.replace(/\/$/, ''))}`;
-  await page.goto(site.url + 'index.html' + (query ? query + '&' : '?') + promo);
+  query ||= '?';
+  if (!query.includes('promo-host=')) query += `&promo-host=${encodeURIComponent(site.url.replace(/\/$/, ''))}`;
+  await page.goto(site.url + 'index.html' + query);
   try {
     await page.waitForFunction(() => window.Module?.vorlixGameFrameMs !== undefined, { timeout: 90000 });
   } catch (e) {
     throw new Error(`no game frame: ${e.message}\n${[...log.errors, ...log.lines.slice(-40)].join('\n')}`);
   }
   return { page, context, log };
+}
+
+// Waits on the page's frames, not the clock: SwiftShader on a busy machine takes 15-150 ms a frame.
+async function waitFrames(page, n) {
+  const from = await page.evaluate(() => window.Module.vorlixFrames());
+  await page.waitForFunction((f) => window.Module.vorlixFrames() >= f, { timeout: 30000 }, from + n);
+}
+
+// The run as the page reports it: 0 none, 1 ready for the first touch, 2 playing, 3 over.
+async function waitRunState(page, state) {
+  await page.waitForFunction((s) => window.Module.vorlixRunState() === s, { timeout: 30000 }, state);
 }
 
 async function canvasPixels(page) {
@@ -131,7 +145,8 @@ async function flushed(page) {
 
 test('the page boots to the home screen without a console error', async () => {
   const { page, context, log } = await openPage('?seed=5&mute=1');
-  await new Promise((r) => setTimeout(r, 1500));
+  await waitRunState(page, 1); // the level is laid out and waits for the first touch
+  await waitFrames(page, 10);
   const shot = Buffer.from(await page.screenshot({ type: 'png' }));
   fs.mkdirSync(path.dirname(SHOT), { recursive: true });
   fs.writeFileSync(SHOT, shot);
@@ -153,29 +168,36 @@ test('the page boots to the home screen without a console error', async () => {
 
 test('a touch drag turns the snake around the tube, each way', async () => {
   const { page, context, log } = await openPage('?seed=5&mute=1');
-  await new Promise((r) => setTimeout(r, 1000));
+  const spin = () => page.evaluate(() => window.Module.vorlixSnakeSpin());
   const x = VIEW.width / 2, y = VIEW.height * 0.7;
-  const drag = async (from, to) => {
-    for (let i = 1; i <= 10; ++i) {
-      await page.touchscreen.touchMove(from + ((to - from) * i) / 10, y);
-      await new Promise((r) => setTimeout(r, 40));
+  // Each drag first turns the spin round (turning back is quick), then the picture is taken twice while
+  // the finger goes on: what it shows between the two is the drag's own turning, however fast the frames.
+  let at = x;
+  const drag = async (step) => {
+    const shots = [];
+    for (let i = 1; i <= 12; ++i) {
+      at += step;
+      await page.touchscreen.touchMove(at, y);
+      await waitFrames(page, 1);
+      if (i === 3 || i === 12) shots.push({ picture: await canvasPixels(page), spin: await spin() });
     }
-    await new Promise((r) => setTimeout(r, 300));
+    return { turn: turned(shots[0].picture, shots[1].picture), spins: shots.map((s) => s.spin) };
   };
-  // One finger: down (the run starts), to the right, then back past the start to the left.
+  // One finger: down once the level is ready (the run starts, the snake still circling one way), to the
+  // left, then back to the right.
+  await waitRunState(page, 1);
   await page.touchscreen.touchStart(x, y);
-  await new Promise((r) => setTimeout(r, 300));
-  const start = await canvasPixels(page);
-  // Short drags: the rings repeat around the tube, so a turn is told apart only within half a turn.
-  await drag(x, x + 24);
-  const right = await canvasPixels(page);
-  await drag(x + 24, x - 24);
-  const left = await canvasPixels(page);
+  await waitRunState(page, 2);
+  await waitFrames(page, 5);
+  const left = await drag(-4);
+  const right = await drag(4);
   await page.touchscreen.touchEnd();
+  const round = ({ turn, spins }) => ({ turn, spins: spins.map((s) => +s.toFixed(2)) });
+  const what = `left ${JSON.stringify(round(left))}, right ${JSON.stringify(round(right))}`;
+  console.log(`# drags: ${what}`);
+  assert.ok(left.spins.every((s) => s < 0) && right.spins.every((s) => s > 0), `spin ${what}`);
   // Steering right spins the snake one way round the tube, so the rings around it turn the other.
-  const toRight = turned(start, right), toLeft = turned(right, left);
-  assert.ok(toRight > 10, `dragging right turned the picture ${toRight} degrees`);
-  assert.ok(toLeft < -10, `dragging left turned the picture ${toLeft} degrees`);
+  assert.ok(left.turn < -8 && right.turn > 8, `the picture turned ${what}`);
   assert.deepEqual(log.errors, []);
   await context.close();
 });
@@ -227,4 +249,54 @@ test('remote settings from a loopback server reach the preferences', async () =>
   } finally {
     remote.close();
   }
+});
+
+test('a German browser opens the game in German', async () => {
+  const { page, context, log } = await openPage('?mute=1', undefined, async (p) => {
+    const cdp = await p.createCDPSession(); // what navigator.languages says, as a German browser's settings
+    await cdp.send('Emulation.setUserAgentOverride', { userAgent: await browser.userAgent(), acceptLanguage: 'de-AT,de,en' });
+  });
+  assert.deepEqual(await page.evaluate(() => navigator.languages), ['de-AT', 'de', 'en']);
+  assert.equal(await page.evaluate(() => window.Module.vorlixLanguage()), 'Deu');
+  assert.deepEqual(log.errors, []);
+  await context.close();
+});
+
+// A clip as the desktop's video tests make it (H.264 in MP4, flat colours, every frame a key frame).
+function makeClip(file, colours, fps) {
+  const raw = Buffer.concat(colours.map(([r, g, b]) => Buffer.alloc(64 * 64 * 3, Buffer.from([r, g, b]))));
+  execFileSync('ffmpeg', ['-nostdin', '-hide_banner', '-loglevel', 'error', '-y', '-f', 'rawvideo', '-pix_fmt',
+    'rgb24', '-s', '64x64', '-r', String(fps), '-i', '-', '-c:v', 'libx264', '-preset', 'ultrafast', '-g', '1',
+    '-pix_fmt', 'yuv420p', file], { input: raw });
+}
+
+test('the cross-promotion page plays its video through the page', async () => {
+  // The promotion list and its clip on the loopback site, under a host of their own.
+  const files = path.join(scratch, 'www/promo/site/zuvgames/files');
+  fs.mkdirSync(files, { recursive: true });
+  fs.writeFileSync(path.join(files, 'applist_android_video.txt'), 'APPLIST\n{\nAPP promo com.zuv.promo 1\n}\n');
+  const first = [200, 40, 180], second = [0, 230, 230]; // colours the page shows nowhere else
+  makeClip(path.join(files, 'promo.mp4'), [first, second], 1);
+  const host = encodeURIComponent(site.url + 'promo');
+  const { page, context, log } = await openPage(`?mute=1&promo=1&log=1&promo-host=${host}`);
+  // The share of the screen in a colour of the clip.
+  const share = async ([r, g, b]) => {
+    const { width, height, data } = await canvasPixels(page);
+    let n = 0;
+    for (let i = 0; i < width * height * 4; i += 4)
+      n += Math.abs(data[i] - r) < 24 && Math.abs(data[i + 1] - g) < 24 && Math.abs(data[i + 2] - b) < 24;
+    return n / (width * height);
+  };
+  const until = async (want, what) => {
+    const end = Date.now() + 60000;
+    while (await share(want) < 0.1) { // the clip's square fills a quarter of the screen
+      if (Date.now() > end)
+        throw new Error(`${what} never showed\n${[...log.errors, ...log.lines.slice(-40)].join("\n")}`);
+      await waitFrames(page, 2);
+    }
+  };
+  await until(first, 'the first frame');
+  await until(second, 'the second frame');
+  assert.deepEqual(log.errors, []);
+  await context.close();
 });

@@ -5,8 +5,12 @@
 
 #include <cstdio>
 #include <exception>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/core/Log.h"
+#include "platform/device/Device.h"
 #include "platform/storage/Files.h"
 
 namespace platform {
@@ -20,8 +24,15 @@ EM_JS(void, vorlix_flush_storage, (), {
         return;
     }
     Module.vorlixFlushing = true;
+    Module.vorlixFlushTries = 0;
     const done = function(err) {
+        // A file that a thread renamed or removed during the pass fails it: the next pass sees the change.
+        if (err && ++Module.vorlixFlushTries < 3) {
+            FS.syncfs(false, done);
+            return;
+        }
         if (err) console.error('vorlix: writing the save to IndexedDB failed: ' + err);
+        Module.vorlixFlushTries = 0;
         if (Module.vorlixFlushAgain) {
             Module.vorlixFlushAgain = false;
             FS.syncfs(false, done);
@@ -32,6 +43,24 @@ EM_JS(void, vorlix_flush_storage, (), {
     };
     FS.syncfs(false, done);
 });
+// The browser's languages, most wanted first, comma-separated into `out` (empty when it names none).
+EM_JS(void, vorlix_browser_languages, (char* out, int capacity), {
+    let tags = navigator.languages;
+    if (!tags || !tags.length) tags = navigator.language ? [navigator.language] : [];
+    stringToUTF8(Array.from(tags).join(','), out, capacity);
+});
+
+std::vector<std::string> BrowserLanguages() {
+    char buffer[512];
+    vorlix_browser_languages(buffer, sizeof buffer);
+    std::vector<std::string> tags;
+    for (std::string_view list = buffer; !list.empty();) {
+        const size_t comma = list.find(',');
+        if (comma != 0) tags.emplace_back(list.substr(0, comma));
+        list = comma == std::string_view::npos ? std::string_view() : list.substr(comma + 1);
+    }
+    return tags;
+}
 } // namespace
 
 WebHost::WebHost(Engine& engine, SdlHostConfig config)
@@ -43,6 +72,8 @@ WebHost::WebHost(Engine& engine, SdlHostConfig config)
           return config;
       }()) {
     m_flushedWrites = Files::WriteCount();
+    // The page speaks the browser's language, as the desktop speaks the locale's.
+    Device::Get().SetPreferredLanguages(BrowserLanguages());
     emscripten_set_visibilitychange_callback(this, false, [](int type, const EmscriptenVisibilityChangeEvent* e,
                                                              void* self) -> EM_BOOL {
         return OnVisibility(type, e, self);

@@ -1,5 +1,7 @@
 #include "platform/input/Input.h"
 
+#include <algorithm>
+
 #include "platform/core/Engine.h"
 
 namespace platform {
@@ -62,6 +64,13 @@ int Screen::height() {
 void Screen::SetSize(int w, int h) {
     State().screenWidth = w;
     State().screenHeight = h;
+}
+int Screen::bottomInset() {
+    return State().screenBottomInset;
+}
+void Screen::SetBottomInset(int px) {
+    // A banner may be destroyed after its engine (an ads provider that outlives the session).
+    if (Engine* engine = Engine::CurrentOrNull()) engine->input().screenBottomInset = std::max(px, 0);
 }
 
 } // namespace platform

@@ -53,6 +53,7 @@ struct InputState {
     bool multiTouchEnabled = true;
     int screenWidth = 540;
     int screenHeight = 960;
+    int screenBottomInset = 0; // pixels at the bottom covered by a banner
 
     std::bitset<static_cast<size_t>(KeyCode::COUNT)> keysHeld, keysDown; // down now / pressed this frame
     std::bitset<static_cast<size_t>(PadButton::COUNT)> padHeld, padDown;
@@ -110,6 +111,9 @@ struct Screen {
     static int width();
     static int height();
     static void SetSize(int w, int h);
+    // Pixels at the bottom of the screen that a banner covers; the 3D views draw above them.
+    static int bottomInset();
+    static void SetBottomInset(int px);
 };
 
 } // namespace platform

@@ -125,7 +125,11 @@ void SdlInput::Press(Vector2 at) {
 void SdlInput::Release(Vector2 at) {
     m_position = at;
     m_moved = true;
-    if (m_held) {
+    if (m_held && m_down) {
+        // Pressed and released between two frames (a quick click or tap): the game still sees it held
+        // for one frame, as it would on a phone, and the release in the next.
+        m_releaseNext = true;
+    } else if (m_held) {
         m_held = false;
         m_up = true;
     }
@@ -243,6 +247,12 @@ void SdlInput::Sample(InputState& state) {
     m_buttons.Publish(state);
     state.screenshotDown = m_screenshot;
     m_down = m_up = m_back = m_moved = m_screenshot = false;
+    if (m_releaseNext) {
+        m_releaseNext = false;
+        m_held = false;
+        m_up = true;
+        m_moved = true;
+    }
 }
 
 } // namespace platform

@@ -43,6 +43,7 @@ private:
     bool RemoveFinger(int64_t id);
 
     bool m_held = false, m_down = false, m_up = false, m_back = false, m_screenshot = false;
+    bool m_releaseNext = false; // a release that came in the same frame as its press
     bool m_multiTouch = true;
     bool m_moved = false;
     bool m_focused = true;

@@ -1,5 +1,6 @@
 #include "platform/render/Camera.h"
 
+#include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/GameObject.h"
@@ -22,8 +23,17 @@ Matrix4 Camera::worldToCameraMatrix() const {
     return glm::lookAtLH(eye, eye + t.forward(), t.up());
 }
 
+// Share of the view height the picture is moved up by, so that what sits at the bottom of the view
+// (the snake) stays above a banner instead of under it.
+float Camera::lensShift() const {
+    return std::clamp(static_cast<float>(Screen::bottomInset()) / static_cast<float>(pixelHeight()), 0.f, 0.5f);
+}
+
 Matrix4 Camera::projectionMatrix() const {
-    return glm::perspectiveLH_NO(m_fieldOfView * Mathf::Deg2Rad, aspect(), m_near, m_far);
+    Matrix4 p = glm::perspectiveLH_NO(m_fieldOfView * Mathf::Deg2Rad, aspect(), m_near, m_far);
+    const float shift = lensShift();
+    if (shift > 0) p = glm::translate(Matrix4(1), Vector3(0, shift * 2, 0)) * p;
+    return p;
 }
 
 Vector3 Camera::WorldToViewportPoint(Vector3 world) const {
@@ -47,7 +57,7 @@ Vector3 Camera::ViewportToWorldPoint(Vector3 viewport) const {
     // Point on the view ray through the viewport position, `z` units in front of the camera plane.
     float tanHalf = std::tan(m_fieldOfView * Mathf::Deg2Rad * 0.5f);
     float x = (viewport.x * 2 - 1) * tanHalf * aspect();
-    float y = (viewport.y * 2 - 1) * tanHalf;
+    float y = ((viewport.y - lensShift()) * 2 - 1) * tanHalf;
     const Transform& t = transform();
     return t.position() + (t.right() * x + t.up() * y + t.forward()) * viewport.z;
 }

@@ -38,6 +38,7 @@ public:
 
     Matrix4 worldToCameraMatrix() const;
     Matrix4 projectionMatrix() const;
+    float lensShift() const;
     Matrix4 viewProjectionMatrix() const { return projectionMatrix() * worldToCameraMatrix(); }
 
     Vector3 WorldToScreenPoint(Vector3 world) const;

@@ -37,6 +37,7 @@ AdEvent Event(AdEventType type, std::string message = "") {
 }
 
 constexpr int OVERLAY_ORDER = Canvas::SORTING_ORDER_MAX - 10; // above every menu
+constexpr float BANNER_HEIGHT = 160;                            // reference units
 constexpr Color CARD{0.10f, 0.08f, 0.22f, 1};
 constexpr Color GOLD{1.0f, 0.78f, 0.16f, 1};
 constexpr Color SHADE{0, 0, 0, 0.82f};
@@ -175,6 +176,7 @@ HouseAdsNetwork::~HouseAdsNetwork() {
     if (Engine::CurrentOrNull()) {
         if (m_overlay) DestroyImmediate(m_overlay.get());
         if (m_banner) DestroyImmediate(m_banner.get());
+        Screen::SetBottomInset(0);
     }
 }
 
@@ -317,9 +319,14 @@ void HouseAdsNetwork::Show(AdId id) {
     Transform& c = card->transform();
     Text(c, "Tag", {-330, 540}, {180, 70}, 40, "AD", GOLD);
     Text(c, "Title", {0, 380}, {820, 120}, 76, m_settings.title);
-    GameObject* art = Node(c, "Art", {0.5f, 0.5f}, {0, 60}, {560, 420});
-    Fill(*art, GOLD, ProceduralSprites::Circle());
-    Text(art->transform(), "Logo", {0, 0}, {560, 420}, 150, "ZUV", CARD);
+    // The advertised game's icon: a ball at the bottom of a tube seen end-on, on a rounded tile.
+    GameObject* art = Node(c, "Art", {0.5f, 0.5f}, {0, 60}, {420, 420});
+    Fill(*art, Color(0.22f, 0.17f, 0.46f, 1), ProceduralSprites::RoundedRect());
+    Fill(*Node(art->transform(), "OuterRing", {0.5f, 0.5f}, {0, 0}, {350, 350}), Color(0.32f, 0.85f, 1, 1),
+         ProceduralSprites::Ring(128, 0.12f));
+    Fill(*Node(art->transform(), "InnerRing", {0.5f, 0.5f}, {0, 0}, {190, 190}), GOLD, ProceduralSprites::Ring(128, 0.16f));
+    Fill(*Node(art->transform(), "Ball", {0.5f, 0.5f}, {0, -120}, {96, 96}), Color(1, 0.36f, 0.52f, 1),
+         ProceduralSprites::Circle());
     Label* pitch = Text(c, "Pitch", {0, -270}, {800, 200}, 46, m_settings.pitch);
     pitch->wrap = true;
     GameObject* close = Node(c, "AdCloseButton", {0.5f, 0.5f}, {360, 520}, {130, 130});
@@ -391,6 +398,7 @@ void HouseAdsNetwork::Destroy(AdId id) {
         m_bannerWanted = false;
         if (m_banner) platform::Destroy(m_banner.get());
         m_banner.reset();
+        Screen::SetBottomInset(0);
     }
 }
 
@@ -405,7 +413,7 @@ void HouseAdsNetwork::UpdateBanner() {
     }
     if (m_bannerWanted && !m_banner) {
         GameObject* root = RootCanvas("HouseAdBanner", OVERLAY_ORDER - 1);
-        GameObject* strip = Node(root->transform(), "BannerStrip", {0.5f, 0}, {0, 80}, {1080, 160});
+        GameObject* strip = Node(root->transform(), "BannerStrip", {0.5f, 0}, {0, BANNER_HEIGHT / 2}, {1080, BANNER_HEIGHT});
         Fill(*strip, CARD);
         Text(strip->transform(), "Text", {0, 0}, {1040, 150}, 46, "AD  \xC2\xB7  " + m_settings.title, GOLD);
         strip->SetActive(false);
@@ -418,6 +426,9 @@ void HouseAdsNetwork::UpdateBanner() {
                             : nullptr;
     const bool visible = m_bannerWanted && loaded;
     if (strip && strip->activeSelf() != visible) strip->SetActive(visible);
+    const Canvas* canvas = m_banner->GetComponent<Canvas>();
+    const float scale = canvas ? canvas->ScaleFactorFor(Screen::width(), Screen::height()) : 1.f;
+    Screen::SetBottomInset(visible ? static_cast<int>(std::lround(BANNER_HEIGHT * scale)) : 0);
 }
 
 } // namespace platform

@@ -11,6 +11,7 @@
 #include "platform/ui/GraphicRaycaster.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ProceduralSprites.h"
 #include "platform/ui/UI.h"
 
 namespace platform {
@@ -52,19 +53,27 @@ GameObject* BuildToast(const ShareRequest& r) {
     canvas->sortingOrder = Canvas::SORTING_ORDER_MAX; // over every page
     root->AddComponent<GraphicRaycaster>();
     auto* panel = GameObject::Create("Panel", &root->transform());
-    panel->AddComponent<RectTransform>()->Place({0.5f, 1}, {0, -170}, {1000, 280});
-    panel->AddComponent<Image>()->SetColor(Color(0.05f, 0.04f, 0.12f, 0.88f));
+    // Below the score and the level bar, over the open middle of the tube.
+    panel->AddComponent<RectTransform>()->Place({0.5f, 1}, {0, -690}, {1000, 280});
+    auto* card = panel->AddComponent<Image>();
+    card->SetSprite(ProceduralSprites::RoundedRect());
+    card->type = Image::Type::Sliced;
+    card->SetColor(Color(0.05f, 0.04f, 0.12f, 0.88f));
     Transform& t = panel->transform();
     const std::string title = !r.subject.empty() ? r.subject : !r.text.empty() ? r.text : "Screenshot saved";
     AddLabel(t, "Title", title, 44, {0, 90}, {940, 70})->bold = true;
     AddLabel(t, "Path", r.filePath, 30, {0, 10}, {940, 90});
     auto* button = GameObject::Create("OpenFolderButton", &t);
     button->AddComponent<RectTransform>()->Place({0.5f, 0.5f}, {0, -90}, {420, 80});
-    button->AddComponent<Image>()->SetColor(Color(0.18f, 0.82f, 0.93f, 1));
+    auto* face = button->AddComponent<Image>();
+    face->SetSprite(ProceduralSprites::RoundedRect());
+    face->type = Image::Type::Sliced;
+    face->SetColor(Color(0.18f, 0.82f, 0.93f, 1));
     const std::string folder = FolderOf(r.filePath);
     button->AddComponent<Button>()->onClick().AddListener([folder] { Device::Get().OpenFolder(folder); });
-    AddLabel(button->transform(), "Text", "OPEN FOLDER", 36, {0, 0}, {420, 80})
-        ->SetColor(Color(0.05f, 0.04f, 0.12f, 1));
+    Label* open = AddLabel(button->transform(), "Text", "OPEN FOLDER", 36, {0, 0}, {420, 80});
+    open->SetColor(Color(0.05f, 0.04f, 0.12f, 1));
+    open->bold = true; // the game's button face
     root->AddComponent<ShareToast>()->shownAt = Time().realtimeSinceStartup;
     DontDestroyOnLoad(root);
     return root;

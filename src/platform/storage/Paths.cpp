@@ -40,8 +40,8 @@ std::string DefaultAssetsDir() {
     std::error_code ec;
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (!ec) {
-        // An installed game: <prefix>/bin/vorlix with its data in <prefix>/share/vorlix.
-        if (exe.parent_path().filename() == "bin")
+        // An installed game: <prefix>/games/vorlix (or bin/) with its data in <prefix>/share/vorlix.
+        if (exe.parent_path().filename() == "games" || exe.parent_path().filename() == "bin")
             return (exe.parent_path().parent_path() / "share" / "vorlix").string();
         // A build tree: the assets folder of the source tree above the binary.
         for (fs::path dir = exe.parent_path(); !dir.empty() && dir != dir.root_path();

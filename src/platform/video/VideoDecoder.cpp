@@ -7,26 +7,11 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-#include <cctype>
-
 namespace platform {
 
 namespace {
-// Larger frames than this are refused: a promotional clip is small, and a damaged or hostile file must
-// not make us allocate gigabytes.
-// No page of the game shows more than its own size (1080 × 1920): a larger clip is refused from its header,
-// before a frame of it is decoded or held.
-constexpr int MAX_SIDE = 1920;
-
 bool TooLarge(int w, int h) {
-    return w > MAX_SIDE || h > MAX_SIDE;
-}
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
+    return w > VideoDecoder::MAX_SIDE || h > VideoDecoder::MAX_SIDE;
 }
 
 std::string AvError(int code) {
@@ -61,30 +46,7 @@ struct VideoDecoder::State {
 VideoDecoder::VideoDecoder() = default;
 VideoDecoder::~VideoDecoder() = default;
 
-std::string VideoDecoder::LocalPath(const std::string& s) {
-    static const std::string scheme = "file://";
-    if (s.compare(0, scheme.size(), scheme) == 0) {
-        std::string out;
-        for (size_t i = scheme.size(); i < s.size(); ++i) {
-            if (s[i] == '%' && i + 2 < s.size() && HexValue(s[i + 1]) >= 0 && HexValue(s[i + 2]) >= 0) {
-                out += static_cast<char>(HexValue(s[i + 1]) * 16 + HexValue(s[i + 2]));
-                i += 2;
-            } else {
-                out += s[i];
-            }
-        }
-        return out;
-    }
-    // Any other "scheme://" is not ours to open.
-    size_t colon = s.find("://");
-    if (colon != std::string::npos) {
-        bool word = colon > 0;
-        for (size_t i = 0; i < colon; ++i)
-            word = word && std::isalpha(static_cast<unsigned char>(s[i]));
-        if (word) return {};
-    }
-    return s;
-}
+void VideoDecoder::Interrupt() {}
 
 bool VideoDecoder::isOpen() const {
     return m_s != nullptr;

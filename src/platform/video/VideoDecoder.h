@@ -1,7 +1,9 @@
-// Reads the video stream of a local clip frame by frame into RGBA8 pixels (libavformat, libavcodec,
-// libswscale). Audio and every other stream are ignored. Only local files are opened: a network or
-// device address is refused, so a downloaded name can never make the decoder reach elsewhere.
+// Reads the video stream of a local clip frame by frame into RGBA8 pixels (desktop: libavformat, libavcodec,
+// libswscale; browser: the page's <video> element). Audio and every other stream are ignored. Only local
+// files are opened: a network or device address is refused, so a downloaded name can never make the
+// decoder reach elsewhere.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -11,6 +13,9 @@ namespace platform {
 class VideoDecoder {
 public:
     enum class Result { Frame, End, Error };
+    // No page of the game shows more than its own size (1080 × 1920): a larger clip is refused from its
+    // header, so a damaged or hostile file cannot make us allocate gigabytes.
+    static constexpr int MAX_SIDE = 1920;
 
     VideoDecoder();
     ~VideoDecoder();
@@ -33,6 +38,9 @@ public:
     Result Next(uint8_t* rgba, double& seconds);
     // Back to the first frame (for looping); false when the stream cannot seek.
     bool Rewind();
+    // From another thread: a wait inside Open or Next gives up at once (the browser's decoder waits on
+    // the page, which cannot answer while its thread is joining this one).
+    void Interrupt();
 
     // Path of a file:// address (percent escapes decoded), or the text unchanged when it is a plain path;
     // empty for any other scheme.
@@ -42,6 +50,7 @@ private:
     struct State;
     std::unique_ptr<State> m_s;
     std::string m_error;
+    std::atomic<bool> m_interrupted{false};
 };
 
 } // namespace platform

@@ -46,6 +46,7 @@ void VideoPlayer::Stop() {
         {
             std::lock_guard<std::mutex> guard(m_lock);
             m_stop = true;
+            if (m_decoder) m_decoder->Interrupt();
         }
         m_changed.notify_all();
         m_thread.join();
@@ -55,6 +56,18 @@ void VideoPlayer::Stop() {
 
 void VideoPlayer::DecodeLoop(std::string path) {
     VideoDecoder decoder;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (m_stop) return;
+        m_decoder = &decoder;
+    }
+    struct Forget {
+        VideoPlayer& p;
+        ~Forget() {
+            std::lock_guard<std::mutex> guard(p.m_lock);
+            p.m_decoder = nullptr;
+        }
+    } forget{*this};
     auto fail = [&](const std::string& why) {
         m_decoderError = why;
         m_decoderFailed = true;

@@ -17,6 +17,8 @@
 
 namespace platform {
 
+class VideoDecoder;
+
 class VideoPlayer : public Component {
 public:
     // What the player uploaded for the last shown frame, for tests and measurements.
@@ -83,6 +85,7 @@ private:
     Slot m_slots[SLOTS];
     int m_head = 0, m_count = 0; // queued slots, oldest at m_head (under m_lock)
     bool m_stop = false;         // under m_lock
+    VideoDecoder* m_decoder = nullptr; // the decoder thread's, while it runs (under m_lock)
     std::atomic<bool> m_looping{false};
     std::atomic<bool> m_decoderEnded{false}; // no further frames will come
     std::atomic<bool> m_decoderFailed{false};
