@@ -1,7 +1,7 @@
 # Two commands for a newcomer: `make play` and `make test`. Both install what is missing first.
 JOBS ?= $(shell nproc)
 
-.PHONY: deps build play test test-release test-asan test-service-smoke fuzz fuzz-long test-web web web-serve bench package clean
+.PHONY: deps build play test test-release test-asan test-service-smoke fuzz fuzz-long fuzz-play test-web web web-serve bench package clean
 
 deps:
 	bash scripts/deps.sh
@@ -43,6 +43,16 @@ fuzz-long: deps
 	cmake --preset fuzz -B build/fuzz-long -DVORLIX_FUZZ_SECONDS=600 >/dev/null
 	cmake --build build/fuzz-long -j$(JOBS)
 	cd build/fuzz-long && ctest --output-on-failure -L fuzz -j5
+
+# Replays played through the whole game under ASan/UBSan: the seeds and MUTANTS blind mutants of each
+# (make test plays 6); a crash leaves its input in build/asan/tests/fuzz/ReplayPlay-last-mutant.
+MUTANTS ?= 2000
+SEED ?= 1
+fuzz-play: deps
+	cmake --preset asan >/dev/null
+	cmake --build build/asan -j$(JOBS) --target ReplayPlay_replay
+	build/asan/tests/fuzz/ReplayPlay_replay -mutants=$(MUTANTS) -seed=$(SEED) \
+		-artifact=build/asan/tests/fuzz/ReplayPlay-last-mutant tests/fuzz/corpus/replay
 
 # The browser build in build/web: Emscripten, and the libraries it needs built once per machine into
 # ~/.cache/vorlix/web (scripts/web-deps.sh).

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Windowed frame times of the pilot: runs the game N times per window size under Xvfb, pinned to two
-# cores (the X server too), and prints the median over the runs of each run's figures (milliseconds): work time median,
-# p95 and p99; presented-frame intervals p95, p99 and max; input-to-present median and p95.
+# cores (the X server too), and prints the median over the runs of each run's figures in milliseconds:
+# work time median, p95 and p99; presented-frame intervals p95, p99 and max; input-to-present median
+# and p95.
 #   scripts/frame-stats.sh [BINARY] [RUNS] [FRAMES] [SIZES...]
 # Defaults: build/release/vorlix, 5 runs, 1800 frames, 540x960 and 1080x1920. VORLIX_STATS_CORES picks
 # the cores (0,1), VORLIX_STATS_ARGS adds options (e.g. "--scene-scale 1").

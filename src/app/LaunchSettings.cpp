@@ -31,7 +31,7 @@ void ApplyLaunchSettings(const LaunchOptions& opt) {
     if (!opt.record.empty() || !opt.replay.empty() || opt.serviceRecords) ads.fillRate = 0;
     platform::HouseAdsNetwork::Configure(ads);
     if (!opt.promoHost.empty()) Zuv::ZuvCrossPromotionHandler::SetHost(opt.promoHost);
-    Zuv::ZuvCrossPromotionHandler::s_openPageWhenAvailable = opt.promo;
+    Zuv::ZuvCrossPromotionHandler::OpenPageWhenAvailable() = opt.promo;
 }
 
 } // namespace app

@@ -10,6 +10,7 @@
 #include "gameplay/SDPlayer.h"
 #include "gameplay/SDSnakeMovement.h"
 #include "gameplay/SnakeTarget.h"
+#include "platform/core/Assert.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
@@ -136,6 +137,7 @@ void ReplayRecorder::OnRunFinished(const Snake::RunReport& r) {
 // ---- playback ----------------------------------------------------------------------------------------
 
 void PrepareReplayRun(const ReplayRun& run) {
+    VORLIX_ASSERT(Snake::SDLevelManager::I && "a replay run is prepared on a loaded game scene");
     // The player's record as it was (the playback runs on a scratch folder); the rest carries over.
     Zuv::SaveData& save = Zuv::UserStorage::Data();
     save.m_currentLevel = run.levelIndex;

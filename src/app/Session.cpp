@@ -248,6 +248,7 @@ int RunWindow(const Session& session) {
     const bool governed = opt.sceneScaleValue == 0 && softwareGl && !capturing;
     if (opt.sceneScaleValue > 0) renderer->SetSceneScale(opt.sceneScaleValue);
     platform::SceneScaleGovernor governor;
+    int governedScene = -1;
     scenes::StartupClock startup;
     host->SetAfterPresent([&] {
         startup.FramePresented();
@@ -258,8 +259,11 @@ int RunWindow(const Session& session) {
             startup.FrameBegins(engine.scenes());
             bool more = host->Step();
             if (opt.stats) stats.Record(host->lastFrameWorkSeconds(), renderer->stats().drawCalls);
-            if (governed && !host->paused())
+            if (governed && !host->paused()) {
+                if (engine.scenes().activeHandle() != governedScene) governor.Restart();
+                governedScene = engine.scenes().activeHandle();
                 renderer->SetSceneScale(governor.Update(host->lastFrameWorkSeconds(), host->lastPresentSeconds()));
+            }
             startup.FrameDrawn(host->lastFrameWorkSeconds());
             return more;
         },

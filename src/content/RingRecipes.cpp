@@ -12,6 +12,7 @@
 #include "gameplay/SDDiamondPickup.h"
 #include "gameplay/SDObstacle.h"
 #include "gameplay/SDObstacleResources.h"
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Collider.h"
@@ -133,8 +134,11 @@ MaterialPtr RingRecipes::DeadlyMaterial() {
 }
 
 MaterialPtr RingRecipes::BrokenMaterial() {
-    static MaterialPtr m = MakeMaterial("BrokenPieces", Color(1.f, 0.55f, 0.15f));
-    return m;
+    // One per engine: a run recolours it, and the next engine's run must start from the plain colour.
+    struct Look {
+        MaterialPtr m = MakeMaterial("BrokenPieces", Color(1.f, 0.55f, 0.15f));
+    };
+    return platform::Engine::Current().State<Look>().m;
 }
 
 std::shared_ptr<const platform::Prefab> RingRecipes::BrokenPieces() {

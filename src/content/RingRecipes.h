@@ -19,7 +19,8 @@ public:
     static platform::Prefab Ring(const ObstacleDef& def, int index, bool finish);
     // Pieces flying apart where a ring broke; they vanish after a moment.
     static std::shared_ptr<const platform::Prefab> BrokenPieces();
-    // Shared by every broken piece; the run controller recolours it in fever mode (its m_brokenMat).
+    // Shared by every broken piece of the current engine; the run controller recolours it in fever mode
+    // (its m_brokenMat).
     static platform::MaterialPtr BrokenMaterial();
     static platform::MaterialPtr DeadlyMaterial();
     // Fills a catalogue component from the parsed catalogue.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "platform/core/SessionState.h"
 #include "platform/storage/Files.h"
 #include "platform/storage/Paths.h"
 
@@ -27,7 +28,25 @@ std::string_view StripBom(std::string_view text) {
     return text;
 }
 
+struct Record {
+    bool dirty = true;
+    uint64_t saveCount = 0;
+};
+Record& Session() { return platform::SessionState::Current().Get<Record>(); }
+
 } // namespace
+
+uint64_t ZuvSaver::SaveCount() {
+    return Session().saveCount;
+}
+
+void ZuvSaver::SetDirty(bool bB) {
+    Session().dirty = bB;
+}
+
+bool ZuvSaver::IsDirty() {
+    return Session().dirty;
+}
 
 std::string ZuvSaver::FilePath(std::string_view extend) {
     std::string name = SAVE_FILE_NAME;
@@ -81,8 +100,8 @@ bool ZuvSaver::SaveJson(const std::string& json, std::string_view extend) {
         platform::Log::Error(e.what());
         return false;
     }
-    m_bDirty = false;
-    ++m_saveCount;
+    Session().dirty = false;
+    ++Session().saveCount;
     return true;
 }
 

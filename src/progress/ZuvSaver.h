@@ -53,11 +53,12 @@ public:
     // Never throws: false and an empty text on any failure.
     static bool TryDecrypt(std::string_view cipherText, std::string_view password, std::string& plainText);
 
-    // Save files written by this process, so tests can tell one save from many.
-    static uint64_t SaveCount() { return m_saveCount; }
+    // Save files written in this session, so tests can tell one save from many.
+    static uint64_t SaveCount();
 
-    static void SetDirty(bool bB) { m_bDirty = bB; }
-    static bool IsDirty() { return m_bDirty; }
+    // The session's record changed since it was last written.
+    static void SetDirty(bool bB);
+    static bool IsDirty();
 
     // Moves a save file that cannot be loaded to "<file>.unreadable-<UTC time>" before a fresh record is
     // written over it; only the newest `keep` such copies stay. The new path, or none when the move failed.
@@ -71,9 +72,6 @@ private:
     // Encrypts and writes; never throws, since saves happen inside the frame loop.
     static bool SaveJson(const std::string& json, std::string_view extend);
     static std::optional<std::string> ReadPlainText(std::string_view extend);
-
-    static inline bool m_bDirty = true;
-    static inline uint64_t m_saveCount = 0;
 };
 
 } // namespace Zuv

@@ -45,7 +45,7 @@ void WireMenuServices() {
     // The game service is asked for its screen; it signs the player in first when needed and opens the
     // screen only once that succeeded. On the desktop the menus' own page is that screen.
     Zuv::MenuServices::hooks().showLeaderboardUI = [] { Zuv::ZuvGPGSHandler::Instance()->ShowLeaderboardUI(); };
-    platform::GameServicesLocal::s_leaderboardScreen = [] {
+    platform::GameServicesLocal::LeaderboardScreen() = [] {
         if (Zuv::UIHandler* ui = Zuv::UIHandler::I())
             if (auto* board = ui->GetMenu<Zuv::UILeaderboard>()) board->Enable(true);
     };

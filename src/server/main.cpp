@@ -6,6 +6,7 @@
 // At scale every verb takes --postgres URL --redis URL in place of --data DIR.
 #include <CLI/CLI.hpp>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 #include <unistd.h>
@@ -132,7 +133,9 @@ int main(int argc, char** argv) {
     // The log goes to stderr; stdout carries only what the verbs print.
     spdlog::set_default_logger(spdlog::stderr_color_mt("vorlix-server"));
     if (*verify) {
-        // Runs in a child of the server: the verdict is the only output that counts.
+        // Runs in a child of the server: the verdict is the only output that counts, and nobody reads
+        // it once the server is gone, so the playback ends with it.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         auto bytes = platform::Files::ReadAllBytes(replayPath);
         const server::RunVerdict v = bytes ? server::VerifyRunHere(*bytes, claim)
                                            : server::RunVerdict{false, "the replay could not be read"};

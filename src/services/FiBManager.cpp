@@ -4,6 +4,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/SessionState.h"
 #include "platform/sdk/RemoteConfigClient.h"
 #include "services/HRemoteCfg.h"
 #include "progress/ZuvRemoteCfgs.h"
@@ -13,10 +14,21 @@ namespace Zuv {
 using platform::Log;
 using platform::RemoteConfigClient;
 
+namespace {
+struct Defaults {
+    std::map<std::string, int32_t> values;
+};
+} // namespace
+
+std::map<std::string, int32_t>& FiBManager::RemoteConfigDefaults() {
+    return platform::SessionState::Current().Get<Defaults>().values;
+}
+
 void FiBManager::AddDefaultRemoteCfg(const std::string& key, int32_t value) {
-    if (m_remoteConfigDefaults.count(key)) return;
+    auto& defaults = RemoteConfigDefaults();
+    if (defaults.count(key)) return;
     Log::Info("Added remote key: " + key);
-    m_remoteConfigDefaults.emplace(key, value);
+    defaults.emplace(key, value);
 }
 
 void FiBManager::OnRemoteCfgComplete(bool /*success*/) {
@@ -26,7 +38,7 @@ void FiBManager::OnRemoteCfgComplete(bool /*success*/) {
 
 void FiBManager::ResetStatics() {
     instance = nullptr;
-    m_remoteConfigDefaults.clear();
+    RemoteConfigDefaults().clear();
     if (platform::Engine::CurrentOrNull()) HRemoteCfg::IsPending() = false; // the rest is per engine
 }
 
@@ -70,7 +82,7 @@ void FiBManager::PreSetupRemote() {
 }
 
 void FiBManager::InitializeRemote() {
-    HRemoteCfg::Initialize(m_remoteConfigDefaults);
+    HRemoteCfg::Initialize(RemoteConfigDefaults());
 }
 
 void FiBManager::FetchData() {

@@ -12,8 +12,8 @@ namespace Zuv {
 class FiBManager : public platform::Component {
 public:
     static inline FiBManager* instance = nullptr;
-    // Defaults collected for the client; the first registration of a key wins.
-    static inline std::map<std::string, int32_t> m_remoteConfigDefaults;
+    // The session's defaults collected for the client; the first registration of a key wins.
+    static std::map<std::string, int32_t>& RemoteConfigDefaults();
 
     int32_t dependencyStatus = 7; // the client's dependency status; 0 means available
 

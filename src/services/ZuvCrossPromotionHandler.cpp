@@ -7,6 +7,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/SessionState.h"
 #include "platform/device/Device.h"
 #include "platform/storage/Files.h"
 #include "services/UIZuvCrossPromotion.h"
@@ -18,10 +19,10 @@ namespace Zuv {
 using namespace platform;
 
 namespace {
-std::string& HostOverride() {
-    static std::string host;
-    return host;
-}
+struct HostChoice {
+    std::string host; // the launch's own, else the environment's, else the build's
+};
+std::string& HostOverride() { return platform::SessionState::Current().Get<HostChoice>().host; }
 
 // Downloaded text in a log line: control characters would forge or break lines.
 std::string Printable(const std::string& s) {
@@ -38,6 +39,13 @@ std::string ZuvCrossPromotionHandler::Host() {
     while (!h.empty() && h.back() == '/')
         h.pop_back();
     return h;
+}
+
+bool& ZuvCrossPromotionHandler::OpenPageWhenAvailable() {
+    struct Flag {
+        bool open = false;
+    };
+    return platform::SessionState::Current().Get<Flag>().open;
 }
 
 void ZuvCrossPromotionHandler::SetHost(std::string host) {
@@ -88,12 +96,12 @@ void ZuvCrossPromotionHandler::Start() {
 }
 
 void ZuvCrossPromotionHandler::Update() {
-    if (!s_openPageWhenAvailable || !IsAvailable()) return;
+    if (!OpenPageWhenAvailable() || !IsAvailable()) return;
     // Over home once the run is ready: before that, the run's start hides every page again.
     const auto& homeShows = HomeShows();
     if (!homeShows || !homeShows()) return;
     if (UIZuvCrossPromotion* page = UIZuvCrossPromotion::instance)
-        if (page->OpenNow()) s_openPageWhenAvailable = false;
+        if (page->OpenNow()) OpenPageWhenAvailable() = false;
 }
 
 Routine ZuvCrossPromotionHandler::StartDownload() {

@@ -77,7 +77,7 @@ public:
     void OnVideoBroken(const std::string& path);
 
     // Developer flag --promo: the full-screen page opens over home once a video is ready and home shows.
-    static inline bool s_openPageWhenAvailable = false;
+    static bool& OpenPageWhenAvailable(); // the session's
     // Set by the run controller for the current engine: whether home shows (the run is ready and not
     // started yet); unset, it does not.
     static std::function<bool()>& HomeShows();

@@ -77,9 +77,9 @@ std::shared_ptr<WebTransfer> ZuvDownloadBase::Request(const std::string& url, si
     // The callback holds the transfer weakly: a downloader that goes away drops the request with it.
     t->request = WebRequest::Get(
         url,
-        [weak = std::weak_ptr<WebTransfer>(t)](const WebResponse& r) {
+        [weak = std::weak_ptr<WebTransfer>(t)](WebResponse& r) {
             if (auto t = weak.lock()) {
-                t->response = r;
+                t->response = std::move(r);
                 t->done = true;
             }
         },

@@ -7,12 +7,27 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Notice.h"
+#include "platform/core/SessionState.h"
 #include "platform/device/Device.h"
 #include "platform/storage/Prefs.h"
 #include "ui/FontStack.h"
 #include "ui/ZuvLocalizedText.h"
 
 namespace Zuv {
+
+namespace {
+struct TableSwitch {
+    bool useDictionary = true;
+};
+} // namespace
+
+bool theLocalizer::UseDictionary() {
+    return platform::SessionState::Current().Get<TableSwitch>().useDictionary;
+}
+
+void theLocalizer::SetUseDictionary(bool on) {
+    platform::SessionState::Current().Get<TableSwitch>().useDictionary = on;
+}
 
 const std::vector<theLocalizer::Language>& theLocalizer::Languages() {
     static const std::vector<Language> list = {

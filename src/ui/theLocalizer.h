@@ -62,9 +62,9 @@ public:
     static std::string Tr(std::string_view key, std::initializer_list<std::string_view> args = {});
     static std::string Format(std::string_view text, const std::vector<std::string>& args);
 
-    // Which of the two tables is written and read.
-    static bool UseDictionary() { return m_bUseDictionary; }
-    static void SetUseDictionary(bool on) { m_bUseDictionary = on; }
+    // Which of the two tables is written and read (the session's switch; on unless turned off).
+    static bool UseDictionary();
+    static void SetUseDictionary(bool on);
 
     std::vector<LocalizerTemp> m_tempList;
     bool m_build = false; // kept, not used
@@ -78,11 +78,10 @@ private:
         size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
     using Table = std::unordered_map<std::string, std::string, KeyHash, std::equal_to<>>;
-    Table& table() { return m_bUseDictionary ? m_dTags : m_hTags; }
-    const Table& table() const { return m_bUseDictionary ? m_dTags : m_hTags; }
+    Table& table() { return UseDictionary() ? m_dTags : m_hTags; }
+    const Table& table() const { return UseDictionary() ? m_dTags : m_hTags; }
     void ApplyChoice();
 
-    static inline bool m_bUseDictionary = true;
     Table m_dTags; // used while UseDictionary is on
     Table m_hTags; // used while it is off
     std::string m_language = REFERENCE;

@@ -13,27 +13,15 @@
 #include "progress/UserStorage.h"
 #include "scenes/GameScenes.h"
 #include "scenes/IngameScene.h"
-#include "support/SceneFixture.h"
+#include "support/GameSceneFixture.h"
 
 using namespace Snake;
 
-class DesignedRun : public testsupport::SceneFixture {
+class DesignedRun : public testsupport::GameSceneFixture {
 protected:
-    void SetUp() override {
-        SceneFixture::SetUp();
-        scenes::RegisterGameScenes(engine->scenes());
-    }
-    void TearDown() override {
-        host.reset();
-        engine.reset();
-        SceneFixture::TearDown();
-    }
     SDLevelManager& Load(int index) {
         Zuv::UserStorage::Data().m_currentLevel = index;
-        engine->scenes().LoadSceneNow(scenes::INGAME_SCENE);
-        Step();
-        EXPECT_TRUE(
-            host->RunUntil([] { return SDLevelManager::I && SDLevelManager::I->IsGameReady(); }, 600));
+        EXPECT_TRUE(LoadGameScene());
         return *SDLevelManager::I;
     }
     // The rings on the track, record by record (the holder keeps them in record order), against a level.

@@ -238,3 +238,17 @@ TEST(ColorPatterns, NoPatternColourLooksLikeTheDeadlyRed) {
 }
 
 } // namespace
+
+// Fever recolours the broken pieces' material; the next engine's run starts from the plain colour.
+TEST(RingLook, EachEngineHasItsOwnBrokenPiecesMaterial) {
+    platform::Color plain;
+    {
+        platform::Engine first;
+        const platform::MaterialPtr m = content::RingRecipes::BrokenMaterial();
+        plain = m->color();
+        m->SetColor(platform::Color(1, 0, 0));
+        EXPECT_EQ(content::RingRecipes::BrokenMaterial()->color(), platform::Color(1, 0, 0)) << "one per engine";
+    }
+    platform::Engine second;
+    EXPECT_EQ(content::RingRecipes::BrokenMaterial()->color(), plain);
+}

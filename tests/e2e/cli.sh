@@ -28,7 +28,7 @@ done
 "$bin" --help | grep -q -- "--headless" || fail "--help lists no options"
 
 stats=$("$bin" --headless --frames 60 --stats --data-dir "$data" | tail -n 1)
-for key in '"frames":60' '"median_ms"' '"p95_ms"' '"p99_ms"' '"max_ms"' '"draw_calls"' '"peak_mb"'; do
+for key in '"frames":60' '"median_ms"' '"p95_ms"' '"p99_ms"' '"max_ms"' '"over_33ms"' '"draw_calls"' '"peak_mb"'; do
   printf '%s' "$stats" | grep -q -- "$key" || fail "no $key in --stats line: $stats"
 done
 echo ok

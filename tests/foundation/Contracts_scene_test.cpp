@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/SessionState.h"
 #include "support/SceneFixture.h"
 
 namespace {
@@ -77,6 +79,12 @@ TEST_F(Contracts, EachKindStopsTheProgramWithItsWords) {
          [this](platform::Engine&) {
              GameObject::Create("Stepper")->AddComponent<StepsFromUpdate>();
              Step(2);
+         }},
+        {"session order", "sessions end in the reverse order they began",
+         [](platform::Engine&) {
+             auto outer = std::make_unique<platform::SessionState>();
+             platform::SessionState inner;
+             outer.reset();
          }},
         {"lifetime", "an engine must exist before scene objects are used",
          [this](platform::Engine&) {

@@ -1,46 +1,18 @@
 // Feeds arbitrary bytes to the replay reader: it must end, refuse with a reason or accept, and whatever it
 // accepts must hold together (runs in order inside the frames, every number in the ranges the game builds
-// from) and write back to the same bytes. A checksum stops nearly every mutation before the fields, so
-// the body is also read under this build's head and a checksum made to match: a whole replay has its head
-// and checksum replaced, anything else is taken as the body.
+// from) and write back to the same bytes; the body is also read sealed under this build's head.
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
+#include "ReplaySeal.h"
 #include "app/Replay.h"
 #include "progress/SaveData.h"
 
 namespace {
 void Require(bool ok) {
     if (!ok) std::abort();
-}
-
-// The bytes after the version string (session seed onwards), without the trailing checksum.
-std::vector<uint8_t> Body(const uint8_t* data, size_t size) {
-    constexpr size_t head = 8 + 2 + 4;
-    if (size >= head + 4 && std::memcmp(data, "VRLXRPLY", 8) == 0) {
-        uint32_t version = 0;
-        std::memcpy(&version, data + 10, 4);
-        if (version <= size - head - 4) return {data + head + version, data + size - 4};
-    }
-    return {data, data + size};
-}
-
-std::vector<uint8_t> Sealed(const std::vector<uint8_t>& body) {
-    std::vector<uint8_t> out = {'V', 'R', 'L', 'X', 'R', 'P', 'L', 'Y'};
-    const uint16_t format = scenes::Replay::FORMAT;
-    const std::string version = scenes::GameVersion();
-    const auto n = static_cast<uint32_t>(version.size());
-    out.insert(out.end(), reinterpret_cast<const uint8_t*>(&format),
-               reinterpret_cast<const uint8_t*>(&format) + 2);
-    out.insert(out.end(), reinterpret_cast<const uint8_t*>(&n), reinterpret_cast<const uint8_t*>(&n) + 4);
-    out.insert(out.end(), version.begin(), version.end());
-    out.insert(out.end(), body.begin(), body.end());
-    const uint32_t crc = scenes::Replay::Crc32(out.data(), out.size());
-    out.insert(out.end(), reinterpret_cast<const uint8_t*>(&crc), reinterpret_cast<const uint8_t*>(&crc) + 4);
-    return out;
 }
 
 void Check(const uint8_t* data, size_t size) {
@@ -72,7 +44,7 @@ void Check(const uint8_t* data, size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(data, size);
-    const std::vector<uint8_t> sealed = Sealed(Body(data, size));
+    const std::vector<uint8_t> sealed = fuzzing::SealedReplay(fuzzing::ReplayBody(data, size));
     Check(sealed.data(), sealed.size());
     return 0;
 }

@@ -32,31 +32,19 @@
 #include "scenes/IngameScene.h"
 #include "services/ZuvAdsHandler.h"
 #include "progress/ZuvRemoteCfgs.h"
-#include "support/SceneFixture.h"
+#include "support/GameSceneFixture.h"
 #include "ui/UIHandler.h"
 #include "ui/UIHome.h"
 
 using namespace platform;
 using namespace Snake;
 
-class RunScene : public testsupport::SceneFixture {
+class RunScene : public testsupport::GameSceneFixture {
 protected:
-    void SetUp() override {
-        SceneFixture::SetUp();
-        scenes::RegisterGameScenes(engine->scenes());
-    }
-    void TearDown() override {
-        host.reset();
-        engine.reset();
-        SceneFixture::TearDown();
-    }
     // Loads the game scene on saved level `index` and steps until the run is ready.
     SDLevelManager& Load(int index) {
         Zuv::UserStorage::Data().m_currentLevel = index;
-        engine->scenes().LoadSceneNow(scenes::INGAME_SCENE);
-        Step();
-        EXPECT_TRUE(
-            host->RunUntil([] { return SDLevelManager::I && SDLevelManager::I->IsGameReady(); }, 600));
+        EXPECT_TRUE(LoadGameScene());
         return *SDLevelManager::I;
     }
     SDLevelManager& lm() { return *SDLevelManager::I; }

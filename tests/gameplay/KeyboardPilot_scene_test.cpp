@@ -9,23 +9,14 @@
 #include "progress/UserStorage.h"
 #include "scenes/GameScenes.h"
 #include "scenes/IngameScene.h"
-#include "support/SceneFixture.h"
+#include "support/GameSceneFixture.h"
 
 using namespace platform;
 using namespace Snake;
 
 namespace {
-class KeyboardRun : public testsupport::SceneFixture {
+class KeyboardRun : public testsupport::GameSceneFixture {
 protected:
-    void SetUp() override {
-        SceneFixture::SetUp();
-        scenes::RegisterGameScenes(engine->scenes());
-    }
-    void TearDown() override {
-        host.reset();
-        engine.reset();
-        SceneFixture::TearDown();
-    }
     // Plays runs with `pilot` until `runs` have finished; the reports in order.
     std::vector<RunReport> Play(AutoPilot& pilot, int runs) {
         std::vector<RunReport> reports;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "gameplay/SDLevelEntity.h"
+#include "platform/core/SessionState.h"
 #include "platform/math/Random.h"
 
 using Snake::Randomizer;
@@ -31,6 +32,7 @@ TEST(Randomizer, DifficultyFirstReachesOneAt152AndStaysFrom165) {
 
 // Every draw takes its own fresh seed, and the draws keep to their ranges.
 TEST(LevelRandom, EachDrawIsFreshlySeededAndInRange) {
+    platform::SessionState session;
     int seeds = 0;
     platform::Entropy::SetSource([&] { return static_cast<uint32_t>(++seeds * 2654435761u); });
     bool sawPlus = false, sawMinus = false;
@@ -58,5 +60,4 @@ TEST(LevelRandom, EachDrawIsFreshlySeededAndInRange) {
     int a = SDLevelEntity::RanRange(1000), b = SDLevelEntity::RanRange(1000);
     EXPECT_EQ(a, b);
     EXPECT_EQ(SDLevelEntity::RanRange(0), 0); // no modulo by zero
-    platform::Entropy::SetSource({});
 }

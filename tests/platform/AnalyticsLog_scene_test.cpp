@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/core/SessionState.h"
 #include "platform/sdk/AnalyticsLog.h"
 #include "platform/storage/Paths.h"
 #include "support/SceneFixture.h"
@@ -18,11 +19,7 @@ namespace {
 
 class AnalyticsLogTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        platform::Paths::SetPersistentDataPath(dir.path());
-        AnalyticsLog::Reset();
-    }
-    void TearDown() override { AnalyticsLog::Reset(); }
+    void SetUp() override { platform::Paths::SetPersistentDataPath(dir.path()); }
     std::string LogPath() const { return dir.File(AnalyticsLog::FILE_NAME); }
     std::vector<nlohmann::json> Lines() const {
         std::vector<nlohmann::json> out;
@@ -35,6 +32,7 @@ protected:
         std::ofstream(path, std::ios::binary) << bytes;
     }
     testsupport::TempDir dir;
+    platform::SessionState session;
 };
 
 TEST_F(AnalyticsLogTest, EachEventIsOneJsonLineWithCredentialsRedacted) {

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/core/SessionState.h"
 #include "platform/storage/Files.h"
 #include "platform/storage/Paths.h"
 #include "support/SceneFixture.h"
@@ -17,6 +18,7 @@
 using platform::DataFolder;
 using platform::Files;
 using platform::Paths;
+using platform::SessionState;
 
 namespace {
 // Runs the game binary; its exit status and the last line it printed on stderr.
@@ -39,11 +41,8 @@ int Lines(const std::string& s) {
 
 class DataFolderTest : public ::testing::Test {
 protected:
-    void TearDown() override {
-        DataFolder::Unlock();
-        Paths::SetPersistentDataPath(base.path());
-    }
     testsupport::TempDir base, scratch;
+    SessionState session; // its lock and scratch folder go before the folders do
 };
 } // namespace
 

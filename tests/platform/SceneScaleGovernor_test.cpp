@@ -84,6 +84,16 @@ TEST(SceneScaleGovernor, ChangesAtMostOnceASecondAndIgnoresShortSpikes) {
         EXPECT_EQ(g.scale() < 1.f, k.down) << k.lateFrames << " late frames a second";
         EXPECT_LE(g.changes(), static_cast<int>(now)) << k.lateFrames;
     }
+    // Loading: late frames, then a hitch, then frames that fit; and a restart at a scene load.
+    SceneScaleGovernor g;
+    Clock c;
+    c.Feed(g, 30, 0.5);
+    c.now += 0.3;
+    g.Update(0.3, c.now);
+    EXPECT_EQ(c.Feed(g, 10, 3), 1.f) << "the frames before the hitch do not count";
+    c.Feed(g, 30, 0.9);
+    g.Restart();
+    EXPECT_EQ(c.Feed(g, 10, 3), 1.f) << "nor those before a restart";
 }
 
 } // namespace

@@ -160,8 +160,6 @@ TEST_F(StorageTest, AStoreThatCannotBeOpenedIsLeftAloneAndTheSessionRunsOnMemory
     EXPECT_NE(lines[0].find("for this session only"), std::string::npos) << lines[0];
     EXPECT_TRUE(Files::IsDirectory(Prefs::StorePath()));
     EXPECT_TRUE(Files::List(other.path(), "*damaged*").empty());
-    Prefs::Close();
-    Paths::SetPersistentDataPath(dataDir.path());
 }
 
 // A full disk must not cost the player's settings: the store is kept, and read back once there is room.
@@ -196,8 +194,7 @@ TEST_F(StorageTest, AFullDiskKeepsTheStore) {
     std::remove(filler.c_str());
     EXPECT_EQ(Prefs::GetInt("ZUV_VIBRATE", 1), 0);
     EXPECT_EQ(Prefs::GetString("LAST_DAY"), "2026-12-23");
-    Prefs::Close();
-    Paths::SetPersistentDataPath(dataDir.path());
+    Prefs::Close(); // the mount must not be busy
     std::system(("umount " + mnt.path()).c_str());
 }
 

@@ -21,15 +21,9 @@ class Audio : public testsupport::SceneFixture {
 protected:
     void SetUp() override {
         SceneFixture::SetUp();
-        AudioListener::SetPause(false);
-        AudioListener::SetVolume(1);
         auto b = std::make_unique<NullAudioBackend>(AudioSystem::DEFAULT_VOICES);
         backend = b.get();
         audio = engine->AddSystem(std::make_unique<AudioSystem>(std::move(b)));
-    }
-    void TearDown() override {
-        AudioListener::SetPause(false);
-        SceneFixture::TearDown();
     }
     AudioSource* Source(float seconds) {
         auto* s = GameObject::Create("Voice")->AddComponent<AudioSource>();

@@ -16,19 +16,12 @@
 #include "progress/ZuvSaver.h"
 #include "scenes/GameScenes.h"
 #include "scenes/IngameScene.h"
-#include "support/SceneFixture.h"
+#include "support/GameSceneFixture.h"
 
 using namespace Snake;
 using Zuv::SaveData;
 
-class RecordLimits : public testsupport::SceneFixture {
-protected:
-    void TearDown() override {
-        host.reset();
-        engine.reset();
-        SceneFixture::TearDown();
-    }
-};
+using RecordLimits = testsupport::GameSceneFixture;
 
 TEST_F(RecordLimits, OutOfRangeNumbersAreClampedWhenReadAndTheRunStarts) {
     struct Case {
@@ -75,9 +68,7 @@ TEST_F(RecordLimits, OutOfRangeNumbersAreClampedWhenReadAndTheRunStarts) {
 }
 
 TEST_F(RecordLimits, TheRunningScoreStopsAtTheTopInsteadOfWrapping) {
-    scenes::RegisterGameScenes(engine->scenes());
-    engine->scenes().LoadSceneNow(scenes::INGAME_SCENE);
-    ASSERT_TRUE(host->RunUntil([] { return SDLevelManager::I && SDLevelManager::I->IsGameReady(); }, 600));
+    ASSERT_TRUE(LoadGameScene());
     SDLevelManager& lm = *SDLevelManager::I;
     platform::GameObject* go = platform::GameObject::Create("Ring");
     SDObstacle& ring = *go->AddComponent<SDObstacle>();

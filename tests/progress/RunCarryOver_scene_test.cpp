@@ -11,7 +11,7 @@
 #include "progress/UserStorage.h"
 #include "scenes/GameScenes.h"
 #include "scenes/IngameScene.h"
-#include "support/SceneFixture.h"
+#include "support/GameSceneFixture.h"
 #include "ui/MenuServices.h"
 
 using namespace platform;
@@ -22,20 +22,11 @@ namespace {
 
 class Probe : public Zuv::Singleton<Probe> {};
 
-class CarryOver : public testsupport::SceneFixture {
-protected:
-    void LoadUntilReady() {
-        engine->scenes().LoadSceneNow(scenes::INGAME_SCENE);
-        Step();
-        ASSERT_TRUE(
-            host->RunUntil([] { return SDLevelManager::I && SDLevelManager::I->IsGameReady(); }, 600));
-    }
-};
+using CarryOver = testsupport::GameSceneFixture;
 
 TEST_F(CarryOver, SurvivesAReloadOfTheGameScene) {
-    scenes::RegisterGameScenes(engine->scenes());
     Zuv::UserStorage::Data().m_currentLevel = 40; // a generated level: its layout is kept in the record
-    LoadUntilReady();
+    ASSERT_TRUE(LoadGameScene());
     RunCarryOver& carry = RunCarryOver::Current();
     ASSERT_TRUE(carry.currentLevelData.has_value());
     const Snake::LevelData layout = *carry.currentLevelData;
@@ -45,7 +36,7 @@ TEST_F(CarryOver, SurvivesAReloadOfTheGameScene) {
     carry.interstitialsShown = 3;
     const SDLevelManager* before = SDLevelManager::I;
 
-    LoadUntilReady();
+    ASSERT_TRUE(LoadGameScene());
     ASSERT_NE(SDLevelManager::I, before) << "the scene was built anew";
     EXPECT_EQ(&RunCarryOver::Current(), &carry);
     EXPECT_EQ(carry.score, 40);

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "platform/core/SessionState.h"
 #include "platform/storage/Files.h"
 #include "platform/storage/Paths.h"
 #include "progress/SaveData.h"
@@ -46,6 +47,7 @@ protected:
     void SetUp() override { platform::Paths::SetPersistentDataPath(dir.path()); }
     void WriteSave(const std::string& text) { std::ofstream(ZuvSaver::FilePath(), std::ios::binary) << text; }
     testsupport::TempDir dir;
+    platform::SessionState session;
 };
 
 TEST(ZuvSaverEnvelope, IndependentVectorsDecryptAndReencryptExactly) {

@@ -5,14 +5,15 @@
 #include <cstdlib>
 #include <memory>
 
-#include "progress/RunCarryOver.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/SessionState.h"
 #include "platform/host/SdlHost.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/gl/GLRenderBackend.h"
 #include "platform/storage/Paths.h"
+#include "progress/RunCarryOver.h"
 #include "scenes/BootScenes.h"
 #include "scenes/GameScenes.h"
 #include "scenes/IngameScene.h"
@@ -27,10 +28,11 @@ namespace {
 constexpr int W = 270, H = 480;
 
 struct Window {
+    testsupport::TempDir dir;
+    SessionState session;
     std::unique_ptr<Engine> engine;
     std::unique_ptr<SdlHost> host;
     Renderer* renderer = nullptr;
-    testsupport::TempDir dir;
 
     bool Open() {
         if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);

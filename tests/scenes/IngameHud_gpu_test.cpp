@@ -10,23 +10,23 @@
 #include "foundation/Singleton.h"
 #include "fx/ZuvTextPopup.h"
 #include "fx/ZuvTextPopupHandler.h"
-#include "progress/RunCarryOver.h"
 #include "gameplay/SDLevelManager.h"
 #include "gameplay/SDLevelProgressMeter.h"
 #include "gameplay/SDLevelSlider.h"
 #include "gameplay/SDObstacle.h"
 #include "gameplay/SDSnakeMovement.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/SessionState.h"
 #include "platform/host/SdlHost.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Texture.h"
 #include "platform/render/gl/GLRenderBackend.h"
 #include "platform/storage/Paths.h"
-#include "platform/storage/Prefs.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/RectTransform.h"
+#include "progress/RunCarryOver.h"
 #include "progress/UserStorage.h"
 #include "scenes/GameScenes.h"
 #include "scenes/IngameScene.h"
@@ -51,7 +51,6 @@ class HudGpu : public ::testing::TestWithParam<WindowSize> {
 protected:
     void SetUp() override {
         if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        Prefs::Close();
         Paths::SetPersistentDataPath(dataDir.path());
         engine = std::make_unique<Engine>();
         std::string noGl;
@@ -68,7 +67,6 @@ protected:
         host.reset();
         engine.reset();
         Zuv::ResetAllSingletons();
-        Prefs::Close();
     }
     void Step(int frames = 1) {
         for (int i = 0; i < frames; ++i)
@@ -135,6 +133,7 @@ protected:
     }
 
     testsupport::TempDir dataDir;
+    SessionState session;
     std::unique_ptr<Engine> engine;
     std::unique_ptr<SdlHost> host;
     Renderer* renderer = nullptr;

@@ -14,7 +14,7 @@
 #include "progress/UserStorage.h"
 #include "scenes/GameScenes.h"
 #include "scenes/IngameScene.h"
-#include "support/SceneFixture.h"
+#include "support/GameSceneFixture.h"
 #include "ui/MenuServices.h"
 #include "ui/UIHandler.h"
 #include "ui/UIHome.h"
@@ -27,22 +27,14 @@ using Snake::SDLevelManager;
 
 namespace {
 
-class GameMenus : public testsupport::SceneFixture {
+class GameMenus : public testsupport::GameSceneFixture {
 protected:
     void SetUp() override {
-        SceneFixture::SetUp();
+        GameSceneFixture::SetUp();
         engine->AddSystem(AudioSystem::CreateDefault(true));
-        scenes::RegisterGameScenes(engine->scenes());
-        engine->scenes().LoadSceneNow(scenes::INGAME_SCENE);
-        ASSERT_TRUE(
-            host->RunUntil([] { return SDLevelManager::I && SDLevelManager::I->IsGameReady(); }, 600));
+        ASSERT_TRUE(LoadGameScene());
         Step(40);
         ui = UIHandler::I();
-    }
-    void TearDown() override {
-        host.reset();
-        engine.reset();
-        SceneFixture::TearDown();
     }
     Vector2 CentreOf(const char* path) {
         for (UIPage* p : ui->menus())

@@ -11,6 +11,7 @@
 #include "gameplay/SDObstacle.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/SessionState.h"
 #include "platform/host/SdlHost.h"
 #include "platform/input/Input.h"
 #include "platform/input/ScriptedInput.h"
@@ -75,6 +76,7 @@ Look Measure(const Texture& shot, Color haze, Color ring) {
 TEST(IngameLook, ARunShowsTubeSnakeRingColoursAndTraps) {
     if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
     testsupport::TempDir dir;
+    SessionState session;
     Paths::SetPersistentDataPath(dir.path());
     auto engine = std::make_unique<Engine>();
     std::string noGl;
@@ -129,7 +131,6 @@ TEST(IngameLook, ARunShowsTubeSnakeRingColoursAndTraps) {
     EXPECT_TRUE(sawRing) << "no frame showed a ring in its pattern colour";
     EXPECT_TRUE(sawSnake) << "the snake never showed in the lower middle";
 
-    Entropy::SetSource(nullptr);
     engine->SetInputSource(nullptr);
     renderer->ShutdownBackend();
     host.reset();

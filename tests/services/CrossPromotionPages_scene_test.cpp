@@ -31,15 +31,10 @@ class PagesTest : public testsupport::SceneFixture {
 protected:
     void SetUp() override {
         SceneFixture::SetUp();
-        Device::Set(nullptr);
         ASSERT_TRUE(testsupport::MakeClip(clip, testsupport::FlatFrames({{30, 30, 220}}), 10));
         MenuSystem::EnsureCreated();
         handler = ZuvCrossPromotionHandler::Instance(); // its list download fails at once on the closed port
         Step();
-    }
-    void TearDown() override {
-        Device::Set(nullptr);
-        SceneFixture::TearDown();
     }
     void GiveApps(std::initializer_list<const char*> names) {
         handler->m_finished = true;

@@ -7,11 +7,11 @@
 #include "foundation/Singleton.h"
 #include "gameplay/SDLevelManager.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/SessionState.h"
 #include "platform/host/SdlHost.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/gl/GLRenderBackend.h"
 #include "platform/storage/Paths.h"
-#include "platform/storage/Prefs.h"
 #include "platform/ui/Image.h"
 #include "platform/video/VideoPlayer.h"
 #include "scenes/GameScenes.h"
@@ -30,10 +30,10 @@ namespace {
 TEST(CrossPromotionGpu, FullScreenPageShowsTheClipsColour) {
     if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
     testsupport::TempDir dataDir;
+    SessionState session;
     const testsupport::Rgb frame0{200, 40, 180}, frame1{40, 200, 60};
     const std::string clip = dataDir.File("promo.mp4");
     ASSERT_TRUE(testsupport::MakeClip(clip, testsupport::FlatFrames({frame0, frame1}), 1));
-    Prefs::Close();
     Paths::SetPersistentDataPath(dataDir.path());
     auto engine = std::make_unique<Engine>();
     std::string noGl;
@@ -85,7 +85,6 @@ TEST(CrossPromotionGpu, FullScreenPageShowsTheClipsColour) {
     host.reset();
     engine.reset();
     ResetAllSingletons();
-    Prefs::Close();
 }
 
 } // namespace

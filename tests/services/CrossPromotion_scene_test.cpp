@@ -12,6 +12,7 @@
 #include "foundation/Singleton.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/SessionState.h"
 #include "platform/net/WebRequest.h"
 #include "platform/storage/Files.h"
 #include "platform/storage/Paths.h"
@@ -281,7 +282,7 @@ TEST_F(CrossPromotionTest, ImagesAreCachedAndReadBackFromTheCacheFile) {
 // its cache inside, whatever its name. An empty XDG_DATA_HOME counts as unset.
 TEST(CrossPromotionCache, SharedFolderOnlyForThePlatformDefault) {
     testsupport::TempDir home;
-    const std::string saved = Paths::PersistentDataPath();
+    SessionState session;
     const char* oldHome = std::getenv("HOME");
     const std::string keepHome = oldHome ? oldHome : "";
     const struct {
@@ -303,14 +304,13 @@ TEST(CrossPromotionCache, SharedFolderOnlyForThePlatformDefault) {
     }
     ::unsetenv("XDG_DATA_HOME");
     ::setenv("HOME", keepHome.c_str(), 1);
-    Paths::SetPersistentDataPath(saved);
 }
 
 // The cache keeps at most its count and bytes, dropping the least recently used first, and never the
 // file just written.
 TEST(CrossPromotionCache, TrimDropsTheOldestBeyondCountAndBytes) {
     testsupport::TempDir dir;
-    const std::string saved = Paths::PersistentDataPath();
+    SessionState session;
     Paths::SetPersistentDataPath(dir.path());
     const auto now = fs::file_time_type::clock::now();
     auto put = [&](const std::string& name, uintmax_t bytes, int ageSeconds) {
@@ -338,5 +338,4 @@ TEST(CrossPromotionCache, TrimDropsTheOldestBeyondCountAndBytes) {
     EXPECT_TRUE(Files::Exists(kept));
     EXPECT_FALSE(Files::Exists(dir.File("crosspromotion_big1_1.mp4")));
     EXPECT_FALSE(Files::Exists(dir.File("crosspromotion_big2_1.mp4")));
-    Paths::SetPersistentDataPath(saved);
 }

@@ -30,13 +30,7 @@ class FacebookHandlerTest : public testsupport::SceneFixture {
 protected:
     void SetUp() override {
         SceneFixture::SetUp();
-        SocialNetwork::Set(nullptr);
-        AnalyticsLog::Reset();
         Device::Get().SetOffline(false);
-    }
-    void TearDown() override {
-        Device::Get().SetOffline(false);
-        SceneFixture::TearDown();
     }
     FacebookHandler& Boot() {
         FacebookHandler::Initialize();

@@ -28,7 +28,6 @@ class MenuScene : public testsupport::SceneFixture {
 protected:
     void SetUp() override {
         SceneFixture::SetUp();
-        Device::Set(std::make_unique<Device>());
         Screen::SetSize(540, 960);
         ui = MenuSystem::EnsureCreated();
         Step();
@@ -148,7 +147,6 @@ TEST_F(MenuScene, LeaderboardButtonOpensThePageOnlyAfterASignIn) {
     Step(30);
     Tap(CentreOf("Buttons/LeaderboardButton"));
     EXPECT_TRUE(board->IsEnabled());
-    Device::Get().SetOffline(false);
 }
 
 TEST_F(MenuScene, RateOpensTheStoreAndResetNeedsARunController) {

@@ -224,7 +224,7 @@ TEST(RemoteConfigKeys, FirstRegistrationWins) {
     Zuv::FiBManager::ResetStatics();
     Zuv::FiBManager::AddDefaultRemoteCfg("first_ad_level", 3);
     Zuv::FiBManager::AddDefaultRemoteCfg("first_ad_level", 9);
-    EXPECT_EQ(Zuv::FiBManager::m_remoteConfigDefaults.at("first_ad_level"), 3);
+    EXPECT_EQ(Zuv::FiBManager::RemoteConfigDefaults().at("first_ad_level"), 3);
     Zuv::FiBManager::ResetStatics();
 }
 

@@ -10,6 +10,7 @@
 
 #include "foundation/Singleton.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/core/SessionState.h"
 #include "platform/host/SdlHost.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Texture.h"
@@ -31,6 +32,7 @@ namespace {
 TEST(ScreenshotKey, F12SavesTheFrameOnScreenAsPng) {
     if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
     testsupport::TempDir dir;
+    SessionState session;
     Paths::SetPersistentDataPath(dir.path());
     auto sheet = std::make_unique<ShareSheetLocal>();
     ShareSheetLocal* shares = sheet.get();
@@ -93,7 +95,6 @@ TEST(ScreenshotKey, F12SavesTheFrameOnScreenAsPng) {
             differ += atOnce->GetPixel(x, y) != onScreen.GetPixel(x, y);
     EXPECT_EQ(differ, 0);
 
-    ShareSheet::Set(nullptr);
     renderer->ShutdownBackend();
     host.reset();
     engine.reset();

@@ -20,11 +20,6 @@ namespace {
 
 class AttributionTest : public testsupport::SceneFixture {
 protected:
-    void SetUp() override {
-        SceneFixture::SetUp();
-        AnalyticsLog::Reset();
-        Attribution::Set(nullptr);
-    }
     // The next start of the game on the same data folder.
     void NextRun() {
         Zuv::ResetAllSingletons();

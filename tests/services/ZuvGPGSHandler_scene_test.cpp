@@ -146,7 +146,6 @@ TEST_F(GPGSTest, LeaderboardButtonWhileSignedInOpensAtOnceAndRepeatedSignInsAreI
 }
 
 TEST_F(GPGSTest, SilentSignInNeedsAnEarlierSignInOnThisDataFolder) {
-    platform::Device::Set(std::make_unique<platform::Device>());
     gpgs->TrySilentSignIn();
     EXPECT_TRUE(platform::Device::Get().keepsScreenOn()); // the screen stays on from the first try
     EXPECT_FALSE(gpgs->Authenticating()); // silent sign-ins do not block the button

@@ -76,15 +76,10 @@ protected:
         auto s = std::make_unique<ShareSheetLocal>();
         sheet = s.get();
         ShareSheet::Set(std::move(s));
-        Device::Set(nullptr);
         ZuvNativeShare::Initialize();
         Step();
         share = ZuvNativeShare::I();
         ASSERT_TRUE(share);
-    }
-    void TearDown() override {
-        ShareSheet::Set(nullptr);
-        SceneFixture::TearDown();
     }
     static std::shared_ptr<Texture> Png(const std::string& path) {
         auto bytes = Files::ReadAllBytes(path);

@@ -9,7 +9,6 @@
 #include "platform/device/Device.h"
 #include "platform/sdk/HouseAdsNetwork.h"
 #include "platform/storage/Paths.h"
-#include "platform/storage/Prefs.h"
 
 namespace testsupport {
 
@@ -24,7 +23,6 @@ TempDir::~TempDir() {
 }
 
 void SceneFixture::SetUp() {
-    platform::Prefs::Close();
     platform::Paths::SetPersistentDataPath(dataDir.path());
     // Tests read the English texts whatever the developer's locale is.
     platform::Device::Get().SetPreferredLanguages({"en-US"});
@@ -41,8 +39,6 @@ void SceneFixture::TearDown() {
     host.reset();
     engine.reset();
     Zuv::ResetAllSingletons();
-    platform::Prefs::Close();
-    platform::HouseAdsNetwork::Configure({});
 }
 
 } // namespace testsupport

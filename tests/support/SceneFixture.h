@@ -1,4 +1,5 @@
-// A headless engine with its own data folder, stepped frame by frame.
+// A headless engine in a session of its own (data folder, preferences, random sources, device and
+// service clients all fresh), stepped frame by frame.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -6,6 +7,7 @@
 #include <string>
 
 #include "platform/core/Engine.h"
+#include "platform/core/SessionState.h"
 #include "platform/host/HeadlessHost.h"
 
 namespace testsupport {
@@ -29,6 +31,7 @@ protected:
     void Step(int frames = 1) { host->Step(frames); }
 
     TempDir dataDir;
+    platform::SessionState session; // ends before its folder goes
     std::unique_ptr<platform::Engine> engine;
     std::unique_ptr<platform::HeadlessHost> host;
 };

@@ -26,7 +26,7 @@
 #include "scenes/GameScenes.h"
 #include "scenes/IngameScene.h"
 #include "services/ZuvAdsNotice.h"
-#include "support/SceneFixture.h"
+#include "support/GameSceneFixture.h"
 #include "services/MenuSystem.h"
 #include "ui/SkinNode.h"
 #include "ui/UIHandler.h"
@@ -107,19 +107,16 @@ std::string PathOf(const GameObject& go) {
     return path;
 }
 
-class LabelFit : public testsupport::SceneFixture {
+class LabelFit : public testsupport::GameSceneFixture {
 protected:
     void SetUp() override {
-        SceneFixture::SetUp();
+        GameSceneFixture::SetUp();
         Screen::SetSize(1080, 1920); // the reference layout: one canvas unit is one pixel
-        scenes::RegisterGameScenes(engine->scenes());
         loc = theLocalizer::Get();
         for (const auto& [key, text] : Lines(theLocalizer::REFERENCE, englishParsed)) english[key] = text;
     }
     void LoadGame() {
-        engine->scenes().LoadSceneNow(scenes::INGAME_SCENE);
-        Step();
-        ASSERT_TRUE(host->RunUntil([] { return Snake::SDLevelManager::I && Snake::SDLevelManager::I->IsGameReady(); }, 600));
+        ASSERT_TRUE(LoadGameScene());
         MenuSystem::EnsureCreated()->GotoMenu<UISkins>(); // the shop makes its nodes when first shown
         Step(30);
         // The pause card is laid out only while shown.

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/GameObject.h"
-#include "platform/device/Device.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "support/SceneFixture.h"
@@ -22,7 +21,6 @@ class FocusScene : public testsupport::SceneFixture {
 protected:
     void SetUp() override {
         SceneFixture::SetUp();
-        Device::Set(std::make_unique<Device>());
         Screen::SetSize(540, 960);
         ui = MenuSystem::EnsureCreated();
         Step();

@@ -9,11 +9,10 @@
 #include "platform/audio/AudioListener.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
-#include "platform/device/Device.h"
 #include "platform/physics/Rigidbody.h"
 #include "scenes/GameScenes.h"
 #include "scenes/IngameScene.h"
-#include "support/SceneFixture.h"
+#include "support/GameSceneFixture.h"
 #include "services/MenuSystem.h"
 #include "ui/PauseOverlay.h"
 #include "ui/UIHandler.h"
@@ -28,13 +27,8 @@ class PauseScene : public testsupport::SceneFixture {
 protected:
     void SetUp() override {
         SceneFixture::SetUp();
-        Device::Set(std::make_unique<Device>());
         MenuSystem::EnsureCreated();
         Step(2);
-    }
-    void TearDown() override {
-        AudioListener::SetPause(false);
-        SceneFixture::TearDown();
     }
     PauseOverlay& overlay() { return *PauseOverlay::I(); }
 };
@@ -79,22 +73,12 @@ TEST_F(PauseScene, FocusLossStopsTimeAndSoundUntilFocusOrATapComesBack) {
 
 namespace {
 // The game scene with its menus and pause card: what the tap or key that lifts the pause does to the run.
-class PauseRun : public testsupport::SceneFixture {
+class PauseRun : public testsupport::GameSceneFixture {
 protected:
     void SetUp() override {
-        SceneFixture::SetUp();
-        scenes::RegisterGameScenes(engine->scenes());
-        engine->scenes().LoadSceneNow(scenes::INGAME_SCENE);
-        Step();
-        ASSERT_TRUE(
-            host->RunUntil([] { return SDLevelManager::I && SDLevelManager::I->IsGameReady(); }, 600));
+        GameSceneFixture::SetUp();
+        ASSERT_TRUE(LoadGameScene());
         ASSERT_NE(PauseOverlay::I(), nullptr);
-    }
-    void TearDown() override {
-        AudioListener::SetPause(false);
-        host.reset();
-        engine.reset();
-        SceneFixture::TearDown();
     }
     SDLevelManager& lm() { return *SDLevelManager::I; }
     float Spin() { return lm().m_player->m_bodyTest->angularVelocity().z; }

@@ -25,7 +25,7 @@
 #include "scenes/GameScenes.h"
 #include "scenes/IngameScene.h"
 #include "scenes/IngameSceneSkins.h"
-#include "support/SceneFixture.h"
+#include "support/GameSceneFixture.h"
 #include "ui/UIHandler.h"
 #include "ui/UISkins.h"
 #include "ui/UIZuvRatePopup.h"
@@ -35,22 +35,10 @@ using namespace Snake;
 
 namespace {
 
-class ShopInGame : public testsupport::SceneFixture {
+class ShopInGame : public testsupport::GameSceneFixture {
 protected:
-    void SetUp() override {
-        SceneFixture::SetUp();
-        scenes::RegisterGameScenes(engine->scenes());
-    }
-    void TearDown() override {
-        host.reset();
-        engine.reset();
-        SceneFixture::TearDown();
-    }
     void LoadAndWait() {
-        engine->scenes().LoadSceneNow(scenes::INGAME_SCENE);
-        Step();
-        ASSERT_TRUE(
-            host->RunUntil([] { return SDLevelManager::I && SDLevelManager::I->IsGameReady(); }, 600));
+        ASSERT_TRUE(LoadGameScene());
         Step(40);
     }
     void Tap(const std::string& name) {

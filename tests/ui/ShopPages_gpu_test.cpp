@@ -9,13 +9,11 @@
 #include <memory>
 #include <string>
 
-#include "services/ZuvAdsHandler.h"
-#include "ui/IconArt.h"
 #include "foundation/Singleton.h"
-#include "progress/RunCarryOver.h"
 #include "gameplay/SDLevelManager.h"
 #include "gameplay/SDSnakeMovement.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/SessionState.h"
 #include "platform/core/Time.h"
 #include "platform/device/Device.h"
 #include "platform/host/SdlHost.h"
@@ -24,16 +22,18 @@
 #include "platform/render/Texture.h"
 #include "platform/render/gl/GLRenderBackend.h"
 #include "platform/storage/Paths.h"
-#include "platform/storage/Prefs.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/RectTransform.h"
+#include "progress/RunCarryOver.h"
 #include "progress/UserStorage.h"
 #include "scenes/GameScenes.h"
 #include "scenes/IngameScene.h"
 #include "scenes/IngameSceneSkins.h"
+#include "services/ZuvAdsHandler.h"
 #include "support/GlWindow.h"
 #include "support/SceneFixture.h"
+#include "ui/IconArt.h"
 #include "ui/SkinNode.h"
 #include "ui/UIHandler.h"
 #include "ui/UILanguage.h"
@@ -54,7 +54,6 @@ class ShopGpu : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        Prefs::Close();
         Paths::SetPersistentDataPath(dataDir.path());
         Device::Get().SetPreferredLanguages({"en-US"}); // English captions whatever this machine's locale
         engine = std::make_unique<Engine>();
@@ -76,7 +75,6 @@ protected:
         host.reset();
         engine.reset();
         Zuv::ResetAllSingletons();
-        Prefs::Close();
     }
     void Step(int frames = 1) {
         for (int i = 0; i < frames; ++i)
@@ -143,6 +141,7 @@ protected:
     Zuv::UISkins& Skins() { return *Zuv::UIHandler::I()->GetMenu<Zuv::UISkins>(); }
 
     testsupport::TempDir dataDir;
+    SessionState session;
     std::unique_ptr<Engine> engine;
     std::unique_ptr<SdlHost> host;
     Renderer* renderer = nullptr;

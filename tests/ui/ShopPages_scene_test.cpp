@@ -37,7 +37,6 @@ class Shop : public testsupport::SceneFixture {
 protected:
     void SetUp() override {
         SceneFixture::SetUp();
-        Device::Set(std::make_unique<Device>());
         Screen::SetSize(540, 960);
         UserStorage::Initialize();
         theLocalizer::Initialize();

@@ -42,11 +42,6 @@ protected:
                                        "BACKSLASH \"a\\\\n \\t b\"\n"
                                        "}\n");
     }
-    void TearDown() override {
-        theLocalizer::SetUseDictionary(true);
-        SceneFixture::TearDown();
-        platform::Paths::SetAssetsPath(m_savedAssets);
-    }
     void WriteResource(const std::string& name, const std::string& text) {
         const std::string path = m_assets.File(name + ".txt");
         platform::Files::CreateDirectories(path.substr(0, path.rfind('/')));
@@ -54,7 +49,7 @@ protected:
     }
 
     testsupport::TempDir m_assets;
-    std::string m_savedAssets;
+    std::string m_savedAssets; // the packaged texts
 };
 
 } // namespace

@@ -1,5 +1,5 @@
-// The global listener settings: pause (every voice holds still, as when the app goes to the background)
-// and master volume. Kept here so they hold before an audio system exists and across engines.
+// The session's listener settings: pause (every voice holds still, as when the app goes to the
+// background) and master volume. Kept here so they hold before an audio system exists and across engines.
 #pragma once
 
 namespace platform {

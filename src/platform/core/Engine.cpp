@@ -37,8 +37,7 @@ Engine::~Engine() {
     m_graveyard.clear();
     m_componentGraveyard.clear();
     m_systems.clear();
-    while (!m_state.empty()) // newest first: later state may lean on earlier
-        m_state.pop_back();
+    m_state.Clear();
     s_current = m_previous;
 }
 

@@ -9,6 +9,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
+#include "platform/core/StateStore.h"
 #include "platform/core/SystemOrder.h"
 #include "platform/input/Input.h"
 
@@ -90,7 +91,7 @@ public:
     // State the game keeps for this engine's whole life, one T per engine (the menus' hooks, the values
     // carried from one run to the next): made on first use, destroyed after every object when the engine
     // ends. A fresh engine starts from fresh state and two engines never share it.
-    template <class T> T& State();
+    template <class T> T& State() { return m_state.Get<T>(); }
 
     static constexpr int PERSISTENT_SCENE = -1; // "DontDestroyOnLoad"
     static constexpr int PROTOTYPE_SCENE = -2;  // hidden home of prefab prototypes
@@ -172,26 +173,10 @@ private:
     int m_walkingComponents = 0;
     bool m_walkingObjects = false;
     Clock m_clock;
-    struct OwnedState {
-        const void* key;
-        std::unique_ptr<void, void (*)(void*)> value;
-    };
-    std::vector<OwnedState> m_state;
+    StateStore m_state;
     Engine* m_previous = nullptr;
     static Engine* s_current; // the innermost engine alive; the one before it comes back when it ends
 };
-
-namespace detail {
-template <class T> inline constexpr char stateKey = 0; // its address tells the types apart
-} // namespace detail
-
-template <class T> T& Engine::State() {
-    for (OwnedState& s : m_state)
-        if (s.key == &detail::stateKey<T>) return *static_cast<T*>(s.value.get());
-    T* made = new T(); // may reach for other state itself: made before the list grows
-    m_state.push_back({&detail::stateKey<T>, {made, [](void* p) { delete static_cast<T*>(p); }}});
-    return *made;
-}
 
 template <class T> T* Engine::FindObjectOfType(bool includeInactive) const {
     for (auto& go : m_objects) {

@@ -4,20 +4,25 @@
 #include <string>
 
 #include "platform/core/Log.h"
+#include "platform/core/SessionState.h"
 
 namespace platform {
 
 namespace {
-Notice::Sink g_sink;
-bool g_viaLog = false;
+struct Route {
+    Notice::Sink sink;
+    bool viaLog = false;
+};
+Route& Session() { return SessionState::Current().Get<Route>(); }
 } // namespace
 
 void Notice::Say(std::string_view line) {
-    if (g_sink) {
-        g_sink(line);
+    const Route& route = Session();
+    if (route.sink) {
+        route.sink(line);
         return;
     }
-    if (g_viaLog && Log::IsEnabled()) {
+    if (route.viaLog && Log::IsEnabled()) {
         Log::Warning(line);
         return;
     }
@@ -25,11 +30,11 @@ void Notice::Say(std::string_view line) {
 }
 
 void Notice::SetSink(Sink sink) {
-    g_sink = std::move(sink);
+    Session().sink = std::move(sink);
 }
 
 void Notice::SetThroughLog(bool viaLog) {
-    g_viaLog = viaLog;
+    Session().viaLog = viaLog;
 }
 
 } // namespace platform

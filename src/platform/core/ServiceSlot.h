@@ -1,8 +1,10 @@
-// The one client of a service interface: made on first use unless a host or a test set another. Each
-// interface's Get and Set forward here.
+// The session's client of a service interface: made on first use unless a host or a test set another.
+// Each interface's Get and Set forward here.
 #pragma once
 #include <memory>
 #include <utility>
+
+#include "platform/core/SessionState.h"
 
 namespace platform {
 
@@ -20,10 +22,10 @@ public:
     static void Set(std::unique_ptr<Interface> client) { Held() = std::move(client); }
 
 private:
-    static std::unique_ptr<Interface>& Held() {
-        static std::unique_ptr<Interface> held;
-        return held;
-    }
+    struct Slot {
+        std::unique_ptr<Interface> held;
+    };
+    static std::unique_ptr<Interface>& Held() { return SessionState::Current().Get<Slot>().held; }
 };
 
 } // namespace platform

@@ -42,6 +42,18 @@ void FrameStats::Print(std::FILE* out) const {
     if (shown)
         std::fprintf(out, "\"present_p95_ms\":%.2f,\"present_p99_ms\":%.2f,\"input_ms\":[%.1f,%.1f],\"input_samples\":%zu,",
                      present.at(0.95), present.at(0.99), input.at(0.5), input.at(0.95), input.v.size());
+    // How many frames' own work took longer than two 60 Hz frames, and the eight longest of them
+    // (number, ms): tells a stall from the start-up frames.
+    std::vector<size_t> slow;
+    for (size_t i = 0; i < m_frameMs.size(); ++i)
+        if (m_frameMs[i] > 100.0 / 3.0) slow.push_back(i);
+    const size_t over = slow.size();
+    std::sort(slow.begin(), slow.end(), [this](size_t a, size_t b) { return m_frameMs[a] > m_frameMs[b]; });
+    slow.resize(std::min<size_t>(slow.size(), 8));
+    std::fprintf(out, "\"over_33ms\":%zu,\"slowest\":[", over);
+    for (size_t k = 0; k < slow.size(); ++k)
+        std::fprintf(out, "%s[%zu,%.1f]", k ? "," : "", slow[k] + 1, m_frameMs[slow[k]]);
+    std::fprintf(out, "],");
     std::fprintf(out, "\"draw_calls\":%.1f,\"peak_mb\":%.1f}}\n", static_cast<double>(m_drawCalls) / frames,
                  static_cast<double>(usage.ru_maxrss) / 1024.0);
     std::fflush(out);

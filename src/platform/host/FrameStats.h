@@ -19,7 +19,9 @@ public:
     void Presented(double seconds, double inputMs = -1);
     // One JSON line: frames, median, 95th- and 99th-percentile work time, mean draw calls, peak memory;
     // windowed also the 95th and 99th percentile of the intervals between presents and the input-to-present
-    // median and 95th percentile. `max_ms` is the longest present interval (windowed) or work time.
+    // median and 95th percentile. `max_ms` is the longest present interval (windowed) or work time;
+    // `over_33ms` counts the frames whose work took longer than 33.3 ms, `slowest` lists the eight longest
+    // of them (frame number, ms).
     void Print(std::FILE* out) const;
     size_t frames() const { return m_frameMs.size(); }
 

@@ -2,17 +2,23 @@
 
 #include <random>
 
+#include "platform/core/SessionState.h"
+
 namespace platform {
 
 namespace {
-std::mt19937& Engine() {
-    static std::mt19937 gen{std::random_device{}()};
-    return gen;
-}
-std::function<uint32_t()>& EntropySource() {
-    static std::function<uint32_t()> source;
-    return source;
-}
+struct Sources {
+    std::mt19937 shared{std::random_device{}()};
+    std::function<uint32_t()> entropy; // a test's stand-in for the OS
+    // Seeded once from the OS, then a fast stream: each seed is still unpredictable, without a system call.
+    std::mt19937_64 fresh = [] {
+        std::random_device rd;
+        std::seed_seq seq{rd(), rd(), rd(), rd()};
+        return std::mt19937_64(seq);
+    }();
+};
+Sources& Session() { return SessionState::Current().Get<Sources>(); }
+std::mt19937& Engine() { return Session().shared; }
 // 24 random bits mapped onto [0, 1] with both ends reachable.
 float Unit() { return static_cast<float>(Engine()() >> 8) / static_cast<float>((1u << 24) - 1); }
 } // namespace
@@ -54,16 +60,11 @@ Vector3 Random::onUnitSphere() {
 }
 
 uint32_t Entropy::NewSeed() {
-    if (auto& s = EntropySource()) return s();
-    // Seeded once from the OS, then a fast stream: each seed is still unpredictable, without a system call.
-    static std::mt19937_64 stream = [] {
-        std::random_device rd;
-        std::seed_seq seq{rd(), rd(), rd(), rd()};
-        return std::mt19937_64(seq);
-    }();
-    return static_cast<uint32_t>(stream() >> 32);
+    Sources& s = Session();
+    if (s.entropy) return s.entropy();
+    return static_cast<uint32_t>(s.fresh() >> 32);
 }
 
-void Entropy::SetSource(std::function<uint32_t()> source) { EntropySource() = std::move(source); }
+void Entropy::SetSource(std::function<uint32_t()> source) { Session().entropy = std::move(source); }
 
 } // namespace platform

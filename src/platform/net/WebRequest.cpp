@@ -73,6 +73,7 @@ public:
             t.delivered = true;
             Done done = std::move(t.done);
             if (done) done(t.response);
+            t.response = WebResponse(); // nothing reads it after delivery; the handle may live on
         }
         m_due.clear();
     }

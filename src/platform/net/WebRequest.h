@@ -66,7 +66,8 @@ struct WebSend {
 // runs, so a component can keep its request as a member and be destroyed at any time.
 class WebRequest {
 public:
-    using Done = std::function<void(const WebResponse&)>;
+    // The answer is the callback's to keep: it may move the body out (a video is tens of megabytes).
+    using Done = std::function<void(WebResponse&)>;
 
     // Starts a GET. `done` runs on the main thread from the frame loop, on a frame after this one.
     static WebRequest Get(std::string url, Done done, WebRequestOptions options = {});

@@ -1,25 +1,34 @@
 #include "platform/render/RenderRegistry.h"
 
+#include "platform/core/Engine.h"
+
 namespace platform {
 
+namespace {
+// The engine's own lists: its components join them when enabled and leave when disabled.
+struct Lists {
+    std::vector<Camera*> cameras;
+    std::vector<MeshRenderer*> renderers;
+    std::vector<Light*> lights;
+    std::vector<ParticleSystem*> particleSystems;
+};
+Lists& Current() { return Engine::Current().State<Lists>(); }
+} // namespace
+
 std::vector<Camera*>& RenderRegistry::cameras() {
-    static std::vector<Camera*> list;
-    return list;
+    return Current().cameras;
 }
 
 std::vector<MeshRenderer*>& RenderRegistry::renderers() {
-    static std::vector<MeshRenderer*> list;
-    return list;
+    return Current().renderers;
 }
 
 std::vector<Light*>& RenderRegistry::lights() {
-    static std::vector<Light*> list;
-    return list;
+    return Current().lights;
 }
 
 std::vector<ParticleSystem*>& RenderRegistry::particleSystems() {
-    static std::vector<ParticleSystem*> list;
-    return list;
+    return Current().particleSystems;
 }
 
 } // namespace platform

@@ -1,5 +1,5 @@
-// The enabled cameras, renderers, lights and particle systems, kept by their OnEnable/OnDisable so the
-// renderer walks short lists each frame instead of searching the scene.
+// The current engine's enabled cameras, renderers, lights and particle systems, kept by their
+// OnEnable/OnDisable so the renderer walks short lists each frame instead of searching the scene.
 #pragma once
 #include <cstddef>
 #include <vector>

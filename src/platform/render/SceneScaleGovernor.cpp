@@ -18,6 +18,10 @@ float SceneScaleGovernor::Snap(float scale) const {
 }
 
 float SceneScaleGovernor::Update(double frameSeconds, double nowSeconds) {
+    if (frameSeconds > m_config.hitch * m_config.budgetSeconds) {
+        Restart();
+        return m_scale;
+    }
     if (m_windowStart < 0) m_windowStart = nowSeconds;
     m_times[static_cast<size_t>(m_count++)] = frameSeconds;
     if (m_count == MAX_FRAMES || (m_count >= MIN_FRAMES && nowSeconds - m_windowStart >= m_config.windowSeconds)) {

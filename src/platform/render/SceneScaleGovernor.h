@@ -21,6 +21,7 @@ public:
         // share of the budget.
         double upRoom = 0.8;
         double downTarget = 0.8; // a step down aims the 90th percentile at this share of the budget
+        double hitch = 8;        // a frame over this many budgets is loading, not drawing: it restarts the window
         float startScale = 1;
     };
     static constexpr int MIN_FRAMES = 30;
@@ -32,6 +33,9 @@ public:
     // One presented frame: its time and when it was presented (seconds on a steady clock). Returns the
     // scale for the frames to come.
     float Update(double frameSeconds, double nowSeconds);
+    // Drops the window under way, so the next decision looks only at frames from here (a scene was
+    // just loaded: its loading frames say nothing about drawing).
+    void Restart() { m_count = 0, m_windowStart = -1; }
     float scale() const { return m_scale; }
     int changes() const { return m_changes; }
 

@@ -5,15 +5,14 @@
 
 namespace platform {
 
-std::vector<ScreenEvents::Entry>& ScreenEvents::Entries() {
-    static std::vector<Entry> entries;
-    return entries;
+ScreenEvents::Listeners& ScreenEvents::Current() {
+    return Engine::Current().State<Listeners>();
 }
 
 int ScreenEvents::Subscribe(Listener listener) {
-    static int nextToken = 1;
-    Entries().push_back({nextToken, std::move(listener)});
-    return nextToken++;
+    Listeners& l = Current();
+    l.entries.push_back({l.nextToken, std::move(listener)});
+    return l.nextToken++;
 }
 
 void ScreenEvents::Unsubscribe(int token) {
@@ -29,11 +28,11 @@ int ScreenEvents::listenerCount() { return static_cast<int>(Entries().size()); }
 
 void ScreenEvents::NotifyResize(int width, int height) {
     if (width <= 0 || height <= 0) return; // minimised windows report 0: keep the last real size
-    if (Engine* engine = Engine::CurrentOrNull()) {
-        InputState& s = engine->input();
-        if (s.screenWidth == width && s.screenHeight == height) return;
-        Screen::SetSize(width, height);
-    }
+    Engine* engine = Engine::CurrentOrNull();
+    if (!engine) return; // nothing listens outside an engine
+    InputState& s = engine->input();
+    if (s.screenWidth == width && s.screenHeight == height) return;
+    Screen::SetSize(width, height);
     // Listeners may unsubscribe while being called: walk a copy of the tokens.
     std::vector<int> tokens;
     tokens.reserve(Entries().size());

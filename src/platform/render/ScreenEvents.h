@@ -22,7 +22,12 @@ private:
         int token;
         Listener fn;
     };
-    static std::vector<Entry>& Entries();
+    struct Listeners { // one list per engine
+        std::vector<Entry> entries;
+        int nextToken = 1;
+    };
+    static Listeners& Current();
+    static std::vector<Entry>& Entries() { return Current().entries; }
 };
 
 } // namespace platform

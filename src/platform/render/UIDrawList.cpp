@@ -2,13 +2,16 @@
 
 #include <algorithm>
 
+#include "platform/core/Engine.h"
+
 namespace platform {
 
 namespace {
-std::vector<UIDrawSource*>& Sources() {
-    static std::vector<UIDrawSource*> sources;
-    return sources;
-}
+struct DrawSources {
+    std::vector<UIDrawSource*> list;
+};
+// The engine's own: its canvas systems register when made and leave when it ends.
+std::vector<UIDrawSource*>& Sources() { return Engine::Current().State<DrawSources>().list; }
 } // namespace
 
 void RegisterUIDrawSource(UIDrawSource* source) {

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Log.h"
+#include "platform/core/SessionState.h"
 #include "platform/storage/Files.h"
 #include "platform/storage/Paths.h"
 
@@ -28,10 +29,7 @@ struct LogState {
     int64_t size = 0;
 };
 
-LogState& State() {
-    static LogState state;
-    return state;
-}
+LogState& State() { return SessionState::Current().Get<LogState>(); }
 
 std::string UtcNow() {
     using namespace std::chrono;

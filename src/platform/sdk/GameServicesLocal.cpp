@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/device/Device.h"
 #include "platform/sdk/LocalAccount.h"
@@ -98,7 +99,14 @@ void GameServicesLocal::SetDefaultLeaderboardForUI(const std::string& leaderboar
 void GameServicesLocal::ShowLeaderboardUI() {
     ++m_leaderboardUIRequests;
     if (m_debugLog) Log::Info("GameServices: leaderboard screen requested");
-    if (s_leaderboardScreen) s_leaderboardScreen();
+    if (auto& screen = LeaderboardScreen()) screen();
+}
+
+std::function<void()>& GameServicesLocal::LeaderboardScreen() {
+    struct Lent {
+        std::function<void()> screen;
+    };
+    return Engine::Current().State<Lent>().screen;
 }
 
 void GameServicesLocal::ShowAchievementsUI() {

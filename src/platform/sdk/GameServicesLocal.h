@@ -15,8 +15,8 @@ namespace platform {
 class GameServicesLocal : public GameServices {
 public:
     // The desktop has no service screens of its own: the game lends a page of its menus, opened when the
-    // client is asked for the leaderboard screen (the caller has signed in by then).
-    static inline std::function<void()> s_leaderboardScreen;
+    // client is asked for the leaderboard screen (the caller has signed in by then). One per engine.
+    static std::function<void()>& LeaderboardScreen();
 
     // Preference keys; the prefixes keep them apart from the game's own keys.
     static constexpr const char* KNOWN_ACCOUNT_KEY = "GPGS_LOCAL_SIGNED_IN";

@@ -42,7 +42,7 @@ public:
     void SetDefaultLeaderboardForUI(const std::string& leaderboardId) override;
     // The desktop's screen is the game's own page, as with the local stand-in.
     void ShowLeaderboardUI() override {
-        if (GameServicesLocal::s_leaderboardScreen) GameServicesLocal::s_leaderboardScreen();
+        if (auto& screen = GameServicesLocal::LeaderboardScreen()) screen();
     }
     void ShowAchievementsUI() override {}
     void SubmitRun(RunProof proof) override;

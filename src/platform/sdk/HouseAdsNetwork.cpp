@@ -9,6 +9,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/ServiceSlot.h"
+#include "platform/core/SessionState.h"
 #include "platform/core/Time.h"
 #include "platform/device/Device.h"
 #include "platform/input/Input.h"
@@ -24,10 +25,7 @@ namespace platform {
 
 namespace {
 
-HouseAdsSettings& SettingsSlot() {
-    static HouseAdsSettings s;
-    return s;
-}
+HouseAdsSettings& SettingsSlot() { return SessionState::Current().Get<HouseAdsSettings>(); }
 
 AdEvent Event(AdEventType type, std::string message = "") {
     AdEvent e;

@@ -4,16 +4,17 @@
 #include <cstdlib>
 
 #include "platform/core/Log.h"
+#include "platform/core/SessionState.h"
 #include "platform/sdk/RemoteConfigJson.h"
 
 namespace platform {
 
 namespace {
 
-std::string& AddressSlot() {
-    static std::string address;
-    return address;
-}
+struct Address {
+    std::string url;
+};
+std::string& AddressSlot() { return SessionState::Current().Get<Address>().url; }
 
 int64_t NowMs() {
     using namespace std::chrono;

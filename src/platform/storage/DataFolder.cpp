@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/core/SessionState.h"
 #include "platform/storage/Files.h"
 #include "platform/storage/Paths.h"
 
@@ -17,8 +18,23 @@ namespace fs = std::filesystem;
 namespace platform {
 
 namespace {
-std::string g_ephemeral;
-int g_lockFd = -1;
+// The session's hold on its folder: the lock, and the scratch folder it made; both go with the session.
+struct Hold {
+    std::string ephemeral;
+    int lockFd = -1;
+    ~Hold() {
+        if (lockFd >= 0) ::close(lockFd);
+        std::error_code ec;
+        if (!ephemeral.empty()) fs::remove_all(ephemeral, ec);
+    }
+};
+Hold& Session() { return SessionState::Current().Get<Hold>(); }
+
+// A session left by exit() never ends; its scratch folder still goes. One that ended removed its own.
+void ReleaseAtExit() {
+    if (SessionState* s = SessionState::Stacked())
+        if (s->Find<Hold>()) DataFolder::ReleaseEphemeral();
+}
 
 std::string Why(int err) {
     return std::strerror(err);
@@ -56,7 +72,7 @@ DataFolder::Status DataFolder::Open(std::string* error) {
     }
     std::string why;
     if (!CanWrite(dir, why)) return fail("cannot write in the data folder " + dir + ": " + why);
-    if (g_lockFd < 0) {
+    if (Session().lockFd < 0) {
         const std::string lockPath = (fs::path(dir) / "vorlix.lock").string();
         const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
         if (fd < 0) return fail("cannot make the lock file " + lockPath + ": " + Why(errno));
@@ -69,7 +85,7 @@ DataFolder::Status DataFolder::Open(std::string* error) {
             }
             return fail("cannot lock the data folder " + dir + ": " + Why(err));
         }
-        g_lockFd = fd;
+        Session().lockFd = fd;
     }
     RemoveStaleTemporaries(dir);
     return Status::Ready;
@@ -86,8 +102,9 @@ int DataFolder::RemoveStaleTemporaries(const std::string& dir) {
 }
 
 void DataFolder::Unlock() {
-    if (g_lockFd >= 0) ::close(g_lockFd); // closing drops the flock
-    g_lockFd = -1;
+    Hold& hold = Session();
+    if (hold.lockFd >= 0) ::close(hold.lockFd); // closing drops the flock
+    hold.lockFd = -1;
 }
 
 bool DataFolder::UseEphemeral(std::string* error) {
@@ -99,24 +116,25 @@ bool DataFolder::UseEphemeral(std::string* error) {
         if (error) *error = "cannot make a temporary data folder: " + std::string(std::strerror(errno));
         return false;
     }
-    static const bool cleanAtExit = std::atexit(ReleaseEphemeral) == 0;
+    static const bool cleanAtExit = std::atexit(ReleaseAtExit) == 0;
     (void)cleanAtExit;
     ReleaseEphemeral();
     Unlock(); // a lock on the folder left behind means nothing now
-    g_ephemeral = dir;
+    Session().ephemeral = dir;
     Paths::SetPersistentDataPath(dir);
     return true;
 }
 
 bool DataFolder::IsEphemeral() {
-    return !g_ephemeral.empty();
+    return !Session().ephemeral.empty();
 }
 
 void DataFolder::ReleaseEphemeral() {
-    if (g_ephemeral.empty()) return;
+    Hold& hold = Session();
+    if (hold.ephemeral.empty()) return;
     std::error_code ec;
-    fs::remove_all(g_ephemeral, ec);
-    g_ephemeral.clear();
+    fs::remove_all(hold.ephemeral, ec);
+    hold.ephemeral.clear();
 }
 
 } // namespace platform

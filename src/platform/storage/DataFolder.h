@@ -22,7 +22,7 @@ public:
     static void Unlock();
 
     // A fresh folder under the system's temporary folder that becomes the data folder and is removed by
-    // ReleaseEphemeral (or at exit). False when none could be made.
+    // ReleaseEphemeral (or when the session ends, or at exit). False when none could be made.
     static bool UseEphemeral(std::string* error = nullptr);
     static bool IsEphemeral();
     static void ReleaseEphemeral();

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/core/SessionState.h"
 #include "platform/storage/Files.h"
 
 namespace fs = std::filesystem;
@@ -13,13 +14,16 @@ namespace fs = std::filesystem;
 namespace platform {
 
 namespace {
-std::string g_dataDir;
-std::string g_assetsDir;
-bool g_dataDirChosen = false;
+struct Folders {
+    std::string dataDir;
+    std::string assetsDir;
+    bool dataDirChosen = false;
+};
+Folders& Session() { return SessionState::Current().Get<Folders>(); }
 
 std::string DefaultDataDir() {
     if (const char* env = std::getenv("VORLIX_DATA_DIR"); env && *env) {
-        g_dataDirChosen = true;
+        Session().dataDirChosen = true;
         return env;
     }
     // An empty XDG_DATA_HOME counts as unset, as the XDG rules say; SDL would take it for the root.
@@ -56,27 +60,30 @@ std::string DefaultAssetsDir() {
 
 const std::string& Paths::PersistentDataPath() {
     // Made by the session's data folder (DataFolder), never by asking: a read-only tool writes nothing.
-    if (g_dataDir.empty()) g_dataDir = DefaultDataDir();
-    return g_dataDir;
+    Folders& f = Session();
+    if (f.dataDir.empty()) f.dataDir = DefaultDataDir();
+    return f.dataDir;
 }
 
 void Paths::SetPersistentDataPath(std::string dir) {
-    g_dataDir = std::move(dir);
-    g_dataDirChosen = !g_dataDir.empty();
+    Folders& f = Session();
+    f.dataDir = std::move(dir);
+    f.dataDirChosen = !f.dataDir.empty();
 }
 
 bool Paths::DataPathIsPlatformDefault() {
     PersistentDataPath();
-    return !g_dataDirChosen;
+    return !Session().dataDirChosen;
 }
 
 const std::string& Paths::AssetsPath() {
-    if (g_assetsDir.empty()) g_assetsDir = DefaultAssetsDir();
-    return g_assetsDir;
+    Folders& f = Session();
+    if (f.assetsDir.empty()) f.assetsDir = DefaultAssetsDir();
+    return f.assetsDir;
 }
 
 void Paths::SetAssetsPath(std::string dir) {
-    g_assetsDir = std::move(dir);
+    Session().assetsDir = std::move(dir);
 }
 
 } // namespace platform

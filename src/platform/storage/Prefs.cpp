@@ -9,6 +9,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Notice.h"
+#include "platform/core/SessionState.h"
 #include "platform/storage/Files.h"
 #include "platform/storage/Paths.h"
 
@@ -224,10 +225,7 @@ struct Store {
     }
 };
 
-Store& S() {
-    static Store store;
-    return store;
-}
+Store& S() { return SessionState::Current().Get<Store>(); }
 
 struct Value {
     int kind;

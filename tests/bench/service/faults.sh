@@ -104,7 +104,9 @@ decided() { # ID -> "STATE by HOLDER" once decided
 for attempt in 1 2 3; do
   id=$(submit)
   read -r killed holder kids < <(verifying) || { killed=""; break; }
-  kill -9 "$holder"; kill -9 $kids 2>/dev/null || true
+  kill -9 "$holder"
+  # Its verifier child ends with it once it has started; one caught at its very start would play on.
+  kill -9 $kids 2>/dev/null || true
   decided=$(decided "$id")
   bash "$CLUSTER" start-server "$killed" --dir "$DIR" >/dev/null
   [ "${decided##*:}" != "$holder" ] && break

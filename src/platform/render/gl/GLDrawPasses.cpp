@@ -1,5 +1,7 @@
 // The draw passes: a camera view (opaque, transparent, particles), the UI lists and the overlays.
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -33,23 +35,44 @@ void GLRenderBackend::DrawView(const RenderView& view) {
     glFrontFace(GL_CW); // left-handed meshes: clockwise seen from the front
     glCullFace(GL_BACK);
 
+    // Every item's matrices in one buffer, sent once for the view.
+    const size_t items = view.opaqueCount + view.transparentCount;
+    if (m_instanceData.size() < items * INSTANCE_FLOATS) m_instanceData.resize(items * INSTANCE_FLOATS);
+    float* out = m_instanceData.data();
+    for (const auto& [list, count] :
+         {std::pair{view.opaque, view.opaqueCount}, std::pair{view.transparent, view.transparentCount}})
+        for (size_t i = 0; i < count; ++i) {
+            const Matrix4& m = list[i].model;
+            const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(m)));
+            std::memcpy(out, &m[0][0], 16 * sizeof(float));
+            std::memcpy(out + 16, &nm[0][0], 9 * sizeof(float));
+            out += INSTANCE_FLOATS;
+        }
+    m_instances = Stream(GL_ARRAY_BUFFER, m_instanceData.data(), items * INSTANCE_FLOATS * sizeof(float));
+
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
-    DrawItems(view, view.opaque, view.opaqueCount, false);
+    DrawItems(view, view.opaque, view.opaqueCount, false, 0);
 
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    DrawItems(view, view.transparent, view.transparentCount, true);
+    DrawItems(view, view.transparent, view.transparentCount, true, view.opaqueCount);
     DrawParticles(view);
     ResetState();
 }
 
 void GLRenderBackend::DrawItems(const RenderView& view, const DrawItem* items, size_t count,
-                                bool transparent) {
+                                bool transparent, size_t firstInstance) {
     const Program* current = nullptr;
     const Material* lastMat = nullptr;
-    for (size_t i = 0; i < count; ++i) {
+    size_t run = 1;
+    for (size_t i = 0; i < count; i += run) {
         const DrawItem& it = items[i];
+        // Neighbours in the sorted order with the same mesh and material (the broken pieces, a body's
+        // segments) are one draw; the order within it is kept, so see-through ones still blend right.
+        run = 1;
+        while (i + run < count && items[i + run].mesh == it.mesh && items[i + run].material == it.material)
+            ++run;
         const Material& mat = *it.material;
         const Program* prog = &m_lit;
         if (mat.shader == Shaders::Unlit || mat.shader == Shaders::Particle || mat.shader == Shaders::UI)
@@ -122,15 +145,18 @@ void GLRenderBackend::DrawItems(const RenderView& view, const DrawItem* items, s
         }
         const GpuMesh& gm = MeshFor(*it.mesh);
         if (gm.indexCount == 0) continue;
-        if (prog->model >= 0) glUniformMatrix4fv(prog->model, 1, GL_FALSE, &it.model[0][0]);
-        if (prog->normalMat >= 0) {
-            glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(it.model)));
-            glUniformMatrix3fv(prog->normalMat, 1, GL_FALSE, &nm[0][0]);
-        }
         glBindVertexArray(gm.vao);
-        glDrawElements(GL_TRIANGLES, gm.indexCount, GL_UNSIGNED_INT, nullptr);
+        glBindBuffer(GL_ARRAY_BUFFER, m_instances);
+        const size_t stride = INSTANCE_FLOATS * sizeof(float);
+        const size_t base = (firstInstance + i) * stride;
+        for (unsigned c = 0; c < 7; ++c) // four columns of the model matrix, three of the normal matrix
+            glVertexAttribPointer(INSTANCE_ATTRIB + c, c < 4 ? 4 : 3, GL_FLOAT, GL_FALSE,
+                                  static_cast<GLsizei>(stride),
+                                  reinterpret_cast<void*>(base + (c < 4 ? c * 4 : 16 + (c - 4) * 3) * sizeof(float)));
+        glDrawElementsInstanced(GL_TRIANGLES, gm.indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(run));
         ++m_stats.drawCalls;
-        m_stats.triangles += gm.indexCount / 3;
+        m_stats.triangles += gm.indexCount / 3 * static_cast<int>(run);
     }
     glBindVertexArray(0);
 }
@@ -139,35 +165,39 @@ static_assert(sizeof(ParticleVertex) == 9 * sizeof(float), "the particle vertex 
 
 void GLRenderBackend::DrawParticles(const RenderView& view) {
     if (view.particleCount == 0) return;
+    // The batches' quads lie one after another in one array: sent once, each batch drawn from its place.
+    const ParticleVertex* first = view.particles[0].vertices;
+    size_t quads = 0;
+    for (size_t b = 0; b < view.particleCount; ++b)
+        quads = std::max(quads, static_cast<size_t>(view.particles[b].vertices - first) / 4 +
+                                    view.particles[b].quadCount);
+    if (quads == 0) return;
     glUseProgram(m_particle.id);
     glUniformMatrix4fv(m_particle.viewProj, 1, GL_FALSE, &view.viewProjection[0][0]);
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
     glBindVertexArray(m_particleVao);
-    glBindBuffer(GL_ARRAY_BUFFER, m_particleVbo);
+    Stream(GL_ARRAY_BUFFER, first, quads * 4 * sizeof(ParticleVertex));
+    const int pstride = sizeof(ParticleVertex);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, pstride, nullptr);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, pstride, reinterpret_cast<void*>(3 * sizeof(float)));
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, pstride, reinterpret_cast<void*>(5 * sizeof(float)));
+    if (quads > m_particleQuads) {
+        m_particleQuads = quads * 2;
+        std::vector<uint32_t> idx(m_particleQuads * 6);
+        for (size_t q = 0; q < m_particleQuads; ++q) {
+            auto base = static_cast<uint32_t>(q * 4);
+            const uint32_t quad[6] = {base, base + 1, base + 2, base, base + 2, base + 3};
+            std::memcpy(&idx[q * 6], quad, sizeof quad);
+        }
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(),
+                     GL_STATIC_DRAW);
+    }
     for (size_t b = 0; b < view.particleCount; ++b) {
         const ParticleBatch& batch = view.particles[b];
         const int n = static_cast<int>(batch.quadCount);
         if (n == 0) continue;
-        const size_t floats = static_cast<size_t>(n) * 4 * 9;
-        const size_t bytes = floats * sizeof(float);
-        if (bytes > m_particleVboBytes) {
-            m_particleVboBytes = bytes * 2;
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_particleVboBytes), nullptr,
-                         GL_STREAM_DRAW);
-        }
-        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), batch.vertices);
-        if (static_cast<size_t>(n) > m_particleQuads) {
-            m_particleQuads = static_cast<size_t>(n) * 2;
-            std::vector<uint32_t> idx(m_particleQuads * 6);
-            for (size_t q = 0; q < m_particleQuads; ++q) {
-                auto base = static_cast<uint32_t>(q * 4);
-                const uint32_t quad[6] = {base, base + 1, base + 2, base, base + 2, base + 3};
-                std::memcpy(&idx[q * 6], quad, sizeof quad);
-            }
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)),
-                         idx.data(), GL_STATIC_DRAW);
-        }
+        const size_t firstQuad = static_cast<size_t>(batch.vertices - first) / 4;
         const Material& mat = *batch.material;
         const Texture* tex = mat.GetTexture(MAIN_TEX).get();
         glActiveTexture(GL_TEXTURE0);
@@ -178,7 +208,8 @@ void GLRenderBackend::DrawParticles(const RenderView& view) {
             glBlendFunc(GL_SRC_ALPHA, GL_ONE);
         else
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        glDrawElements(GL_TRIANGLES, n * 6, GL_UNSIGNED_INT, nullptr);
+        glDrawElements(GL_TRIANGLES, n * 6, GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(firstQuad * 6 * sizeof(uint32_t)));
         ++m_stats.drawCalls;
         m_stats.particles += n;
     }
@@ -194,19 +225,12 @@ void GLRenderBackend::DrawUI(const UIDrawList& list, int width, int height) {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glBindVertexArray(m_uiVao);
-    glBindBuffer(GL_ARRAY_BUFFER, m_uiVbo);
-    const size_t vbytes = list.vertices.size() * sizeof(UIVertex);
-    const size_t ibytes = list.indices.size() * sizeof(uint32_t);
-    if (vbytes > m_uiVboBytes) {
-        m_uiVboBytes = vbytes * 2;
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_uiVboBytes), nullptr, GL_STREAM_DRAW);
-    }
-    if (ibytes > m_uiEboBytes) {
-        m_uiEboBytes = ibytes * 2;
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_uiEboBytes), nullptr, GL_STREAM_DRAW);
-    }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vbytes), list.vertices.data());
-    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes), list.indices.data());
+    Stream(GL_ARRAY_BUFFER, list.vertices.data(), list.vertices.size() * sizeof(UIVertex));
+    const int ustride = sizeof(UIVertex);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, ustride, reinterpret_cast<void*>(offsetof(UIVertex, position)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, ustride, reinterpret_cast<void*>(offsetof(UIVertex, uv)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, ustride, reinterpret_cast<void*>(offsetof(UIVertex, color)));
+    Stream(GL_ELEMENT_ARRAY_BUFFER, list.indices.data(), list.indices.size() * sizeof(uint32_t));
     glActiveTexture(GL_TEXTURE0);
     const size_t indexCount = list.indices.size();
     for (const UIDrawCommand& cmd : list.commands) {

@@ -47,9 +47,7 @@ GLRenderBackend::Program GLRenderBackend::Build(const char* vertex, const char* 
         throw std::runtime_error(std::string("shader link failed: ") + log);
     }
     auto loc = [&](const char* n) { return glGetUniformLocation(p.id, n); };
-    p.model = loc("uModel");
     p.viewProj = loc("uViewProj");
-    p.normalMat = loc("uNormalMat");
     p.color = loc("_Color");
     p.mainTex = loc("_MainTex");
     p.mainST = loc("_MainTex_ST");

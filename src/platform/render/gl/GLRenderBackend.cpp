@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -39,35 +40,17 @@ GLRenderBackend::GLRenderBackend() {
 
     glGenVertexArrays(1, &m_emptyVao);
 
+    // Their vertex buffers come from the stream each pass: the pointers are set where they are filled.
     glGenVertexArrays(1, &m_particleVao);
-    glGenBuffers(1, &m_particleVbo);
     glGenBuffers(1, &m_particleEbo);
     glBindVertexArray(m_particleVao);
-    glBindBuffer(GL_ARRAY_BUFFER, m_particleVbo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_particleEbo);
-    const int pstride = 9 * sizeof(float);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, pstride, nullptr);
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, pstride, reinterpret_cast<void*>(3 * sizeof(float)));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, pstride, reinterpret_cast<void*>(5 * sizeof(float)));
-
+    for (unsigned a : {0u, 2u, 3u})
+        glEnableVertexAttribArray(a);
     glGenVertexArrays(1, &m_uiVao);
-    glGenBuffers(1, &m_uiVbo);
-    glGenBuffers(1, &m_uiEbo);
     glBindVertexArray(m_uiVao);
-    glBindBuffer(GL_ARRAY_BUFFER, m_uiVbo);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_uiEbo);
-    const int ustride = sizeof(UIVertex);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, ustride,
-                          reinterpret_cast<void*>(offsetof(UIVertex, position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, ustride, reinterpret_cast<void*>(offsetof(UIVertex, uv)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, ustride,
-                          reinterpret_cast<void*>(offsetof(UIVertex, color)));
+    for (unsigned a : {0u, 1u, 2u})
+        glEnableVertexAttribArray(a);
     glBindVertexArray(0);
 
     ResetState();
@@ -87,8 +70,9 @@ GLRenderBackend::~GLRenderBackend() {
     glDeleteTextures(1, &m_clearTex);
     unsigned vaos[3] = {m_emptyVao, m_particleVao, m_uiVao};
     glDeleteVertexArrays(3, vaos);
-    unsigned bufs[4] = {m_particleVbo, m_particleEbo, m_uiVbo, m_uiEbo};
-    glDeleteBuffers(4, bufs);
+    glDeleteBuffers(1, &m_particleEbo);
+    for (const StreamBuffer& b : m_streams)
+        glDeleteBuffers(1, &b.id);
     if (m_sceneFbo) {
         glDeleteFramebuffers(1, &m_sceneFbo);
         glDeleteTextures(1, &m_sceneColor);
@@ -121,8 +105,26 @@ void GLRenderBackend::ResetState() {
     glUseProgram(0);
 }
 
+// The frame before was presented, which waits for its drawing: every stream buffer is free again.
+unsigned GLRenderBackend::Stream(unsigned target, const void* data, size_t bytes) {
+    if (m_streamsUsed == m_streams.size()) {
+        StreamBuffer b;
+        glGenBuffers(1, &b.id);
+        m_streams.push_back(b);
+    }
+    StreamBuffer& b = m_streams[m_streamsUsed++];
+    glBindBuffer(target, b.id);
+    if (bytes > b.bytes) {
+        b.bytes = std::max<size_t>(bytes * 2, 4096);
+        glBufferData(target, static_cast<GLsizeiptr>(b.bytes), nullptr, GL_STREAM_DRAW);
+    }
+    if (bytes > 0) glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
+    return b.id;
+}
+
 void GLRenderBackend::BeginFrame(int width, int height) {
     m_stats = {};
+    m_streamsUsed = 0;
     m_width = std::max(width, 1);
     m_height = std::max(height, 1);
     ++m_frame;

@@ -33,7 +33,7 @@ public:
 private:
     struct Program {
         unsigned id = 0;
-        int model = -1, viewProj = -1, normalMat = -1, color = -1, mainTex = -1, mainST = -1, emission = -1,
+        int viewProj = -1, color = -1, mainTex = -1, mainST = -1, emission = -1,
             gloss = -1, ambient = -1, lightCount = -1, lightDir = -1, lightColor = -1, cameraPos = -1, fog = -1,
             indentmap = -1, indentColor = -1, indentStrength = -1, hasTexture = -1, screen = -1;
     };
@@ -57,7 +57,14 @@ private:
     Program Build(const char* vertex, const char* fragment, const char* defines);
     const GpuMesh& MeshFor(const Mesh& mesh);
     unsigned TextureFor(const Texture* texture, unsigned fallback);
-    void DrawItems(const RenderView& view, const DrawItem* items, size_t count, bool transparent);
+    // Draws runs of items that share mesh and material as one instanced draw; `firstInstance` is the
+    // first item's place in this view's instance buffer.
+    void DrawItems(const RenderView& view, const DrawItem* items, size_t count, bool transparent,
+                   size_t firstInstance);
+    // A buffer holding `bytes` of `data` that no drawing queued this frame uses yet, bound to `target`
+    // (an element buffer goes into the bound vertex array). Writing into a buffer queued drawing reads
+    // would make a software rasteriser finish that drawing first, splitting the frame.
+    unsigned Stream(unsigned target, const void* data, size_t bytes);
     void DrawParticles(const RenderView& view);
     void ResetState();
     void Purge();
@@ -72,10 +79,17 @@ private:
     Program m_lit, m_glossy, m_tube, m_unlit, m_particle, m_ui, m_overlay;
     unsigned m_white = 0, m_clearTex = 0;
     unsigned m_emptyVao = 0;
-    unsigned m_particleVao = 0, m_particleVbo = 0, m_particleEbo = 0;
-    size_t m_particleVboBytes = 0, m_particleQuads = 0;
-    unsigned m_uiVao = 0, m_uiVbo = 0, m_uiEbo = 0;
-    size_t m_uiVboBytes = 0, m_uiEboBytes = 0;
+    unsigned m_particleVao = 0, m_particleEbo = 0;
+    size_t m_particleQuads = 0;
+    unsigned m_uiVao = 0;
+    struct StreamBuffer {
+        unsigned id = 0;
+        size_t bytes = 0;
+    };
+    std::vector<StreamBuffer> m_streams; // handed out in order each frame, from the first again next frame
+    size_t m_streamsUsed = 0;
+    unsigned m_instances = 0;          // this view's model and normal matrices, one set per item
+    std::vector<float> m_instanceData; // only ever grows
     std::vector<float> m_uploadScratch;
     std::vector<uint8_t> m_rowScratch;
     std::unordered_map<const Mesh*, GpuMesh> m_meshes;

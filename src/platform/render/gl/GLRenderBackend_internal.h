@@ -14,6 +14,10 @@ inline const std::string COLOR = "_Color", MAIN_TEX = "_MainTex", MAIN_ST = "_Ma
                          ZWRITE = "_ZWrite";
 
 inline constexpr int PURGE_AFTER_FRAMES = 300;
+// Mesh vertex arrays: attributes 0-3 per vertex, then per instance the model matrix (four columns) and
+// the normal matrix (three), INSTANCE_FLOATS floats in all.
+inline constexpr unsigned INSTANCE_ATTRIB = 4;
+inline constexpr size_t INSTANCE_FLOATS = 16 + 9;
 
 inline void SetVec4(int loc, Vector4 v) {
     if (loc >= 0) glUniform4f(loc, v.x, v.y, v.z, v.w);

@@ -50,6 +50,11 @@ const GLRenderBackend::GpuMesh& GLRenderBackend::MeshFor(const Mesh& mesh) {
         glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
         glEnableVertexAttribArray(3);
         glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(8 * sizeof(float)));
+        // The model and normal matrices, one per instance, from the view's instance buffer (DrawItems).
+        for (unsigned a = INSTANCE_ATTRIB; a < INSTANCE_ATTRIB + 7; ++a) {
+            glEnableVertexAttribArray(a);
+            glVertexAttribDivisor(a, 1);
+        }
     } else {
         glBindVertexArray(g.vao);
         glBindBuffer(GL_ARRAY_BUFFER, g.vbo);

@@ -17,9 +17,9 @@ layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUV;
 layout(location = 3) in vec4 aColor;
-uniform mat4 uModel;
+layout(location = 4) in mat4 aModel;     // per instance: locations 4-7
+layout(location = 8) in mat3 aNormalMat; // per instance: locations 8-10
 uniform mat4 uViewProj;
-uniform mat3 uNormalMat;
 uniform vec4 _MainTex_ST;
 uniform vec4 _Color;
 uniform vec3 uAmbient;
@@ -48,14 +48,14 @@ out vec4 vFrontAlpha; // rgb: colour * front light * (1 - fog), a: the colours' 
 out vec4 vBackFog;    // rgb: the same for the back face, a: fog
 #endif
 void main() {
-    vec4 w = uModel * vec4(aPos, 1.0);
+    vec4 w = aModel * vec4(aPos, 1.0);
     gl_Position = uViewProj * w;
     vec2 uv = aUV * _MainTex_ST.xy + _MainTex_ST.zw;
 #if defined(UNLIT)
     vUV = uv;
     vColor = aColor;
 #else
-    vec3 n = normalize(uNormalMat * aNormal);
+    vec3 n = normalize(aNormalMat * aNormal);
     vec3 front = uAmbient, back = uAmbient;
     for (int i = 0; i < 4; ++i) {
         if (i >= uLightCount) break;
