@@ -158,7 +158,7 @@ int main(int argc, char** argv) {
     ads.autoCloseSeconds = opt.autoplay ? 1.f : 0.f; // the pilot does not tap adverts away
     platform::HouseAdsNetwork::Configure(ads);
     if (!opt.promoHost.empty()) Zuv::ZuvCrossPromotionHandler::SetHost(opt.promoHost);
-    Zuv::ZuvCrossPromotionHandler::s_openPageWhenAvailable = opt.promo;
+    Zuv::ZuvCrossPromotionHandler::OpenPageWhenAvailable() = opt.promo;
     if (opt.seed) scenes::SeedSession(opt.seed);
     if (int rc = scenes::CheckEssentialContent()) return rc;
     if (int rc = scenes::OpenDataFolder(false)) return rc;
