@@ -15,7 +15,11 @@ namespace Zuv {
 using namespace platform;
 
 namespace {
-Ref<GameObject> g_notice;
+// The notice up in the current engine, if any.
+struct Shown {
+    Ref<GameObject> notice;
+};
+Ref<GameObject>& Notice() { return Engine::Current().State<Shown>().notice; }
 
 Label* AddText(Transform& parent, const char* name, Vector2 pos, Vector2 size, float fontSize,
                const std::string& s, Color c) {
@@ -56,16 +60,17 @@ void ZuvAdsNotice::Show(const std::string& text, const std::string& button) {
     pill->SetColor(UIArt::ACCENT);
     AddText(ok->transform(), "Label", {0, 0}, {360, 140}, 60, button, UIArt::PANEL);
     ok->AddComponent<Button>()->onClick().AddListener([] { Close(); });
-    g_notice = root;
+    Notice() = root;
 }
 
 bool ZuvAdsNotice::IsShown() {
-    return static_cast<bool>(g_notice);
+    return static_cast<bool>(Notice());
 }
 
 void ZuvAdsNotice::Close() {
-    if (g_notice) platform::Destroy(g_notice.get());
-    g_notice.reset();
+    Ref<GameObject>& notice = Notice();
+    if (notice) platform::Destroy(notice.get());
+    notice.reset();
 }
 
 } // namespace Zuv

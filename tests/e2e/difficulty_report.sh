@@ -20,7 +20,8 @@ grep -c '<polyline' "$work/c.svg" | grep -qx 7 || fail "the chart has not one li
 grep -q '>skill:0.5<' "$work/c.svg" || fail "the chart has no legend"
 command -v xmllint >/dev/null && { xmllint --noout "$work/c.svg" || fail "the chart is not well-formed"; }
 
-idle="$("$bin" --difficulty-report 1..30 --runs 8 --autoplay=idle --jobs 4)"
+# A fixed seed: the same runs every time, so a failure here is a level that changed, not luck.
+idle="$("$bin" --difficulty-report 1..30 --runs 8 --autoplay=idle --jobs 4 --seed 5)"
 echo "$idle"
 won="$(echo "$idle" | awk 'NR > 2 && $3 != "0.00"')"
 [ -z "$won" ] || fail "levels won by doing nothing: $won"
