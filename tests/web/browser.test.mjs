@@ -282,11 +282,7 @@ function makeClip(file, colours, fps) {
     '-pix_fmt', 'yuv420p', file], { input: raw });
 }
 
-// Marked todo (it runs and reports, but does not fail the suite) while the GL backend's instanced
-// drawing binds one buffer to two targets, which WebGL refuses: the promotion page then draws nothing.
-test('the cross-promotion page plays its video through the page', {
-  todo: 'WebGL: INVALID_OPERATION from the instanced drawing (element and array buffer targets mixed)',
-}, async () => {
+test('the cross-promotion page plays its video through the page', async () => {
   // The promotion list and its clip on the loopback site, under a host of their own.
   const files = path.join(scratch, 'www/promo/site/zuvgames/files');
   fs.mkdirSync(files, { recursive: true });

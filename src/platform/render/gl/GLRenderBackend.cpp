@@ -71,8 +71,9 @@ GLRenderBackend::~GLRenderBackend() {
     unsigned vaos[3] = {m_emptyVao, m_particleVao, m_uiVao};
     glDeleteVertexArrays(3, vaos);
     glDeleteBuffers(1, &m_particleEbo);
-    for (const StreamBuffer& b : m_streams)
-        glDeleteBuffers(1, &b.id);
+    for (const auto& pool : m_streams)
+        for (const StreamBuffer& b : pool)
+            glDeleteBuffers(1, &b.id);
     if (m_sceneFbo) {
         glDeleteFramebuffers(1, &m_sceneFbo);
         glDeleteTextures(1, &m_sceneColor);
@@ -107,12 +108,14 @@ void GLRenderBackend::ResetState() {
 
 // The frame before was presented, which waits for its drawing: every stream buffer is free again.
 unsigned GLRenderBackend::Stream(unsigned target, const void* data, size_t bytes) {
-    if (m_streamsUsed == m_streams.size()) {
+    const size_t kind = target == GL_ELEMENT_ARRAY_BUFFER ? 1 : 0;
+    std::vector<StreamBuffer>& pool = m_streams[kind];
+    if (m_streamsUsed[kind] == pool.size()) {
         StreamBuffer b;
         glGenBuffers(1, &b.id);
-        m_streams.push_back(b);
+        pool.push_back(b);
     }
-    StreamBuffer& b = m_streams[m_streamsUsed++];
+    StreamBuffer& b = pool[m_streamsUsed[kind]++];
     glBindBuffer(target, b.id);
     if (bytes > b.bytes) {
         b.bytes = std::max<size_t>(bytes * 2, 4096);
@@ -124,7 +127,7 @@ unsigned GLRenderBackend::Stream(unsigned target, const void* data, size_t bytes
 
 void GLRenderBackend::BeginFrame(int width, int height) {
     m_stats = {};
-    m_streamsUsed = 0;
+    m_streamsUsed[0] = m_streamsUsed[1] = 0;
     m_width = std::max(width, 1);
     m_height = std::max(height, 1);
     ++m_frame;

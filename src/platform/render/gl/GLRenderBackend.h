@@ -86,8 +86,10 @@ private:
         unsigned id = 0;
         size_t bytes = 0;
     };
-    std::vector<StreamBuffer> m_streams; // handed out in order each frame, from the first again next frame
-    size_t m_streamsUsed = 0;
+    // Handed out in order each frame, from the first again next frame; one pool per target, since WebGL
+    // refuses a buffer that was an element buffer as a vertex buffer and the other way round.
+    std::vector<StreamBuffer> m_streams[2];
+    size_t m_streamsUsed[2] = {0, 0};
     unsigned m_instances = 0;          // this view's model and normal matrices, one set per item
     std::vector<float> m_instanceData; // only ever grows
     std::vector<float> m_uploadScratch;
